@@ -1,0 +1,79 @@
+#pragma once
+
+// Replacing a user's file so that it is either fully rewritten or left as it
+// was: the bytes go to a new file beside the target, which is synced and then
+// renamed over it. A failure at any step removes the new file and leaves the
+// target untouched.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+class SafeFileWriter {
+public:
+    // The call that puts bytes into the open file; same contract as write(2).
+    // Tests pass one that fails to show that the target survives.
+    using WriteFunction = std::function<ssize_t(int fd, const void *data, std::size_t size)>;
+
+    explicit SafeFileWriter(std::string targetPath, WriteFunction writeFunction = {});
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+
+    // Creates the new file beside the target (owner-only until Commit).
+    // A symbolic link as target is followed: the file it names is replaced
+    // and the link stays.
+    [[nodiscard]] bool Open();
+    // Appends bytes; after the first failure every further call fails too.
+    [[nodiscard]] bool Write(const void *data, std::size_t size);
+    [[nodiscard]] bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Syncs, gives the file the target's permission bits (0666 less the umask
+    // for a new target) and renames it over the target.
+    [[nodiscard]] bool Commit();
+    // Drops the new file; the target stays as it was.
+    void Abort();
+
+    [[nodiscard]] bool Failed() const { return m_errorNumber != 0; }
+    // errno of the first failure, 0 when there was none.
+    [[nodiscard]] int ErrorNumber() const { return m_errorNumber; }
+    // The reason of the first failure, e.g. "Permission denied".
+    [[nodiscard]] const std::string &ErrorText() const { return m_errorText; }
+    // The path as given.
+    [[nodiscard]] const std::string &TargetPath() const { return m_targetPath; }
+
+private:
+    bool Fail(int errorNumber);
+    bool Fail(int errorNumber, std::string text);
+    void RemovePartial();
+
+    std::string m_targetPath;
+    std::string m_resolvedPath; // after following symbolic links
+    std::string m_partialPath;
+    WriteFunction m_write;
+    int m_fd = -1;
+    bool m_committed = false;
+    bool m_targetExists = false;
+    mode_t m_targetMode = 0;
+    uid_t m_targetOwner = 0;
+    gid_t m_targetGroup = 0;
+    int m_errorNumber = 0;
+    std::string m_errorText;
+};
+
+struct SafeWriteResult {
+    bool ok = false;
+    int errorNumber = 0;
+    std::string errorText; // empty when ok
+    explicit operator bool() const { return ok; }
+};
+
+// Writes `bytes` as the whole new content of `path` through a SafeFileWriter.
+[[nodiscard]] SafeWriteResult WriteFileSafely(const std::string &path, std::string_view bytes,
+                                              SafeFileWriter::WriteFunction writeFunction = {});
+
+} // namespace quorvane

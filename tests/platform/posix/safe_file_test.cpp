@@ -1,0 +1,307 @@
+#include "platform/posix/safe_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using quorvane::SafeFileWriter;
+using quorvane::WriteFileSafely;
+
+namespace {
+
+class SafeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-safe-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    [[nodiscard]] std::string PathOf(const std::string &name) const { return (m_dir / name).string(); }
+
+    static void Put(const std::string &path, const std::string &bytes, mode_t mode = 0644)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+    static std::string Get(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static mode_t ModeOf(const std::string &path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    }
+    // Every name in the folder; a leftover partial file shows up here.
+    [[nodiscard]] std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+// Restores the umask a test changes.
+struct UmaskGuard {
+    explicit UmaskGuard(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(m_old); }
+    mode_t m_old;
+};
+
+TEST_F(SafeFileTest, NewFileGetsContentAndUmaskedMode)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        UmaskGuard guard(mask);
+        const std::string path = PathOf("new.txt");
+        fs::remove(path);
+        const auto result = WriteFileSafely(path, "line\r\n");
+        ASSERT_TRUE(result) << result.errorText;
+        EXPECT_EQ(Get(path), "line\r\n");
+        EXPECT_EQ(ModeOf(path), 0666 & ~mask) << std::oct << mask;
+        EXPECT_EQ(Names(), std::vector<std::string>{"new.txt"});
+    }
+}
+
+TEST_F(SafeFileTest, ReplacingKeepsTheTargetsPermissionBits)
+{
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{0666}}) {
+        const std::string path = PathOf("image.bin");
+        Put(path, "old content that is longer", mode);
+        const auto result = WriteFileSafely(path, "new");
+        ASSERT_TRUE(result) << result.errorText;
+        EXPECT_EQ(Get(path), "new");
+        EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+    }
+}
+
+TEST_F(SafeFileTest, EmptyContentGivesAnEmptyFile)
+{
+    const std::string path = PathOf("empty.txt");
+    Put(path, "something");
+    ASSERT_TRUE(WriteFileSafely(path, ""));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+}
+
+TEST_F(SafeFileTest, FailedWriteLeavesTargetAndNoPartialFile)
+{
+    struct Case {
+        const char *name;
+        bool targetExists;
+        int failAtCall; // 0-based write call that fails
+    };
+    const Case cases[] = {
+        {"existing target, first chunk", true, 0},
+        {"existing target, later chunk", true, 2},
+        {"new target, first chunk", false, 0},
+        {"new target, later chunk", false, 1},
+    };
+    const std::string big(3 * (1 << 20) + 5, 'x');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf("target.bin");
+        fs::remove(path);
+        if (c.targetExists)
+            Put(path, "precious", 0640);
+        int calls = 0;
+        auto failing = [&](int fd, const void *data, std::size_t size) -> ssize_t {
+            if (calls++ == c.failAtCall) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, data, size);
+        };
+        const auto result = WriteFileSafely(path, big, failing);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.errorNumber, ENOSPC);
+        EXPECT_EQ(result.errorText, "No space left on device");
+        if (c.targetExists) {
+            EXPECT_EQ(Get(path), "precious");
+            EXPECT_EQ(ModeOf(path), 0640u);
+            EXPECT_EQ(Names(), std::vector<std::string>{"target.bin"});
+        } else {
+            EXPECT_TRUE(Names().empty());
+        }
+    }
+}
+
+TEST_F(SafeFileTest, ShortWritesAndInterruptionsStillWriteEverything)
+{
+    std::string content(2 * (1 << 20) + 17, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7 + i / 251);
+    int calls = 0;
+    auto stuttering = [&](int fd, const void *data, std::size_t size) -> ssize_t {
+        if (++calls % 3 == 0) {
+            errno = EINTR;
+            return -1;
+        }
+        return ::write(fd, data, std::min<std::size_t>(size, 4093));
+    };
+    const std::string path = PathOf("stutter.bin");
+    ASSERT_TRUE(WriteFileSafely(path, content, stuttering));
+    EXPECT_EQ(Get(path), content);
+}
+
+TEST_F(SafeFileTest, WriterGoesInChunks)
+{
+    std::vector<std::size_t> sizes;
+    auto recording = [&](int fd, const void *data, std::size_t size) -> ssize_t {
+        sizes.push_back(size);
+        return ::write(fd, data, size);
+    };
+    SafeFileWriter writer(PathOf("chunks.bin"), recording);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write(std::string((1 << 20) * 2 + 1, 'a')));
+    ASSERT_TRUE(writer.Write(std::string(10, 'b')));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1 << 20, 1 << 20, 1, 10}));
+    EXPECT_EQ(fs::file_size(PathOf("chunks.bin")), std::size_t{(1 << 20) * 2 + 11});
+}
+
+TEST_F(SafeFileTest, PartialFileIsOwnerOnlyBesideTheTarget)
+{
+    const std::string path = PathOf("out.txt");
+    Put(path, "old", 0666);
+    SafeFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write("new"));
+    const auto names = Names();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string partial = PathOf(names[0] == "out.txt" ? names[1] : names[0]);
+    EXPECT_EQ(ModeOf(partial), 0600u);
+    EXPECT_EQ(Get(path), "old");
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(ModeOf(path), 0666u);
+}
+
+TEST_F(SafeFileTest, AbortOrNoCommitLeavesTargetUntouched)
+{
+    const std::string path = PathOf("keep.txt");
+    Put(path, "keep");
+    {
+        SafeFileWriter writer(path);
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(writer.Write("lost"));
+    }
+    EXPECT_EQ(Get(path), "keep");
+    EXPECT_EQ(Names(), std::vector<std::string>{"keep.txt"});
+
+    SafeFileWriter writer(path);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write("lost"));
+    writer.Abort();
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_EQ(Get(path), "keep");
+    EXPECT_EQ(Names(), std::vector<std::string>{"keep.txt"});
+}
+
+TEST_F(SafeFileTest, SymlinkTargetIsWrittenThroughAndStaysALink)
+{
+    fs::create_directory(m_dir / "real");
+    struct Case {
+        const char *name;
+        std::string linkTarget; // as stored in the link
+        std::string realFile;   // the file that must receive the bytes
+        bool exists;
+    };
+    const Case cases[] = {
+        {"relative", "real/data.bin", PathOf("real/data.bin"), true},
+        {"absolute", PathOf("real/abs.bin"), PathOf("real/abs.bin"), true},
+        {"dangling", "real/later.bin", PathOf("real/later.bin"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exists)
+            Put(c.realFile, "old", 0604);
+        const std::string link = PathOf(std::string("link-") + c.name);
+        fs::create_symlink(c.linkTarget, link);
+        const auto result = WriteFileSafely(link, "through");
+        ASSERT_TRUE(result) << result.errorText;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), c.linkTarget);
+        EXPECT_EQ(Get(c.realFile), "through");
+        if (c.exists) {
+            EXPECT_EQ(ModeOf(c.realFile), 0604u);
+        }
+    }
+    // A chain of links reaches the last file.
+    Put(PathOf("real/end.bin"), "old");
+    fs::create_symlink("real/end.bin", PathOf("hop2"));
+    fs::create_symlink("hop2", PathOf("hop1"));
+    ASSERT_TRUE(WriteFileSafely(PathOf("hop1"), "chained"));
+    EXPECT_TRUE(fs::is_symlink(PathOf("hop1")));
+    EXPECT_TRUE(fs::is_symlink(PathOf("hop2")));
+    EXPECT_EQ(Get(PathOf("real/end.bin")), "chained");
+}
+
+TEST_F(SafeFileTest, UnwritableTargetsReportTheReason)
+{
+    fs::create_directory(m_dir / "sub");
+    fs::create_symlink("loop-b", PathOf("loop-a"));
+    fs::create_symlink("loop-a", PathOf("loop-b"));
+    struct Case {
+        std::string path;
+        int error;
+        const char *text;
+    };
+    const Case cases[] = {
+        {PathOf("missing/file.txt"), ENOENT, "No such file or directory"},
+        {PathOf("sub"), EISDIR, "Is a directory"},
+        {PathOf("loop-a"), ELOOP, "Too many levels of symbolic links"},
+        {"", ENOENT, "No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto before = Names();
+        const auto result = WriteFileSafely(c.path, "x");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.errorNumber, c.error);
+        EXPECT_EQ(result.errorText, c.text);
+        EXPECT_EQ(Names(), before);
+    }
+    const auto result = WriteFileSafely("/dev/null", "x");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.errorText, "Not a regular file");
+}
+
+TEST_F(SafeFileTest, ReadOnlyTargetOrFolderIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not bind root";
+    const std::string path = PathOf("ro.txt");
+    Put(path, "read only", 0444);
+    auto result = WriteFileSafely(path, "x");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.errorNumber, EACCES);
+    EXPECT_EQ(Get(path), "read only");
+
+    fs::create_directory(m_dir / "locked");
+    ::chmod((m_dir / "locked").c_str(), 0555);
+    result = WriteFileSafely(PathOf("locked/new.txt"), "x");
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.errorNumber, EACCES);
+    ::chmod((m_dir / "locked").c_str(), 0755);
+}
+
+} // namespace
