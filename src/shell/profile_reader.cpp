@@ -1,0 +1,83 @@
+#include "shell/profile_reader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view text)
+{
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) {
+        return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view Unquote(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> ProfileValue(std::string_view iniText, std::string_view section, std::string_view key)
+{
+    if (iniText.starts_with(kUtf8Bom))
+        iniText.remove_prefix(kUtf8Bom.size());
+    section = Trim(section);
+    key = Trim(key);
+
+    bool inSection = false;
+    while (!iniText.empty()) {
+        const auto end = iniText.find('\n');
+        std::string_view line = iniText.substr(0, end);
+        iniText.remove_prefix(end == std::string_view::npos ? iniText.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        line = Trim(line);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            const auto close = line.find(']');
+            inSection = SameName(Trim(line.substr(1, close == std::string_view::npos ? close : close - 1)), section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const auto equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        if (SameName(Trim(line.substr(0, equals)), key))
+            return std::string(Unquote(Trim(line.substr(equals + 1))));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadProfileString(const std::string &path, std::string_view section,
+                                             std::string_view key)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return ProfileValue(text, section, key);
+}
+
+} // namespace quorvane
