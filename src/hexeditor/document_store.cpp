@@ -1,0 +1,414 @@
+#include "hexeditor/document_store.h"
+
+#include "platform/posix/safe_file.h"
+#include "platform/posix/temp_files.h"
+#include "platform/posix/tick_count.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <istream>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::int64_t kMaxDocumentSize = std::numeric_limits<std::int32_t>::max();
+// The row a refilled window is placed around sits this far into it.
+constexpr std::int32_t kCacheLead = DocumentStore::kCacheSize / 2;
+// Enough tries to step over any realistic crowd of leftover names.
+constexpr int kMaxTempNameTries = 4096;
+
+std::string TempFileNameFor(const std::string &dir, std::uint32_t tick)
+{
+    std::array<char, 9> hex{};
+    std::snprintf(hex.data(), hex.size(), "%08X", tick);
+    return dir + hex.data() + ".QHTF";
+}
+
+std::unique_ptr<std::uint8_t[]> ChunkBuffer(std::size_t size)
+{
+    return std::make_unique_for_overwrite<std::uint8_t[]>(size);
+}
+
+void CheckDocumentSize(std::int64_t size)
+{
+    if (size > kMaxDocumentSize)
+        throw std::length_error("document larger than 2 GiB - 1 bytes");
+}
+
+} // namespace
+
+DocumentStore::DocumentStore() : FCacheBuffer(kCacheSize)
+{
+    const std::string dir = SystemTempDirectory();
+    m_tempTick = GetTickCount();
+    FTempFileName = TempFileNameFor(dir, m_tempTick);
+    while (PathTaken(FTempFileName))
+        FTempFileName = TempFileNameFor(dir, ++m_tempTick);
+}
+
+DocumentStore::~DocumentStore()
+{
+    CloseDataStorage();
+    RemoveOwnTempFile();
+}
+
+// --- temporary file ------------------------------------------------------
+
+FileStream &DocumentStore::Storage() const
+{
+    if (!FDataStorage)
+        throw std::logic_error("the document has no storage");
+    return *FDataStorage;
+}
+
+void DocumentStore::RemoveOwnTempFile()
+{
+    if (!m_ownsTempFile)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(FTempFileName, ignored);
+    m_ownsTempFile = false;
+}
+
+void DocumentStore::CreateTempFile()
+{
+    // Our own earlier file at the name is replaced; anything else found there
+    // is left alone and the next name is used.
+    RemoveOwnTempFile();
+    const std::string dir = FTempFileName.substr(0, FTempFileName.rfind('/') + 1);
+    for (int tries = 0;; ++tries) {
+        try {
+            FDataStorage = std::make_unique<FileStream>(CreatePrivateFile(FTempFileName));
+            m_ownsTempFile = true;
+            return;
+        } catch (const std::system_error &error) {
+            if (error.code() != std::errc::file_exists || tries == kMaxTempNameTries)
+                throw;
+        }
+        FTempFileName = TempFileNameFor(dir, ++m_tempTick);
+    }
+}
+
+void DocumentStore::EnsureDataStorage()
+{
+    if (FDataStorage)
+        return;
+    CreateTempFile();
+    FModifiedBytes.clear();
+}
+
+void DocumentStore::CloseDataStorage()
+{
+    if (!FDataStorage)
+        return;
+    // Emptying is only to give the space back early; the file is removed or
+    // replaced later in any case, so a failure here changes nothing.
+    try {
+        FDataStorage->SetSize(0);
+    } catch (const std::system_error &) {
+    }
+    FDataStorage.reset();
+}
+
+// --- size ------------------------------------------------------------------
+
+std::int32_t DocumentStore::GetDataSize()
+{
+    if (FDataSize == -1 || FCacheStart == -1)
+        FDataSize = FDataStorage ? static_cast<std::int32_t>(FDataStorage->Size()) : 0;
+    return FDataSize;
+}
+
+void DocumentStore::DataSizeChanged()
+{
+    FDataSize = -1;
+    CutModifiedBytes(GetDataSize());
+    FCacheStart = -1;
+    if (m_dataSizeChangedHook)
+        m_dataSizeChangedHook();
+}
+
+// --- notifications -----------------------------------------------------------
+
+void DocumentStore::StateChanged()
+{
+    if (m_onStateChanged)
+        m_onStateChanged();
+}
+
+void DocumentStore::NotifyStateChanged()
+{
+    if (m_statePoster)
+        m_statePoster();
+}
+
+// --- whole-document operations ---------------------------------------------
+
+void DocumentStore::CreateEmptyFile(const std::string &AName)
+{
+    CloseDataStorage();
+    FFileName = AName;
+    StateChanged();
+    FModifiedBytes.clear();
+    DataSizeChanged();
+    FModified = false;
+}
+
+bool DocumentStore::LoadFromStream(std::istream &Stream)
+{
+    CloseDataStorage();
+    try {
+        Stream.clear();
+        if (!Stream.seekg(0))
+            throw std::runtime_error("cannot rewind the stream");
+        CreateTempFile();
+        const auto chunk = ChunkBuffer(kCopyChunk);
+        std::int64_t size = 0;
+        while (Stream) {
+            Stream.read(reinterpret_cast<char *>(chunk.get()), static_cast<std::streamsize>(kCopyChunk));
+            const auto got = static_cast<std::size_t>(Stream.gcount());
+            if (got == 0)
+                break;
+            CheckDocumentSize(size + static_cast<std::int64_t>(got));
+            FDataStorage->WriteAll(chunk.get(), size, got);
+            size += static_cast<std::int64_t>(got);
+        }
+        if (Stream.bad())
+            throw std::runtime_error("cannot read the stream");
+    } catch (...) {
+        // The previous document is gone already; show an empty one rather
+        // than a partial copy.
+        CloseDataStorage();
+        FModifiedBytes.clear();
+        FModified = false;
+        DataSizeChanged();
+        throw;
+    }
+    StateChanged();
+    FModifiedBytes.clear();
+    DataSizeChanged();
+    FModified = false;
+    return true;
+}
+
+std::string DocumentStore::BackupFileName(const std::string &AFileName) const
+{
+    // The extension is the part from the last dot of the file's own name;
+    // a leading dot (a hidden file) is not one.
+    const auto slash = AFileName.rfind('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = AFileName.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return AFileName + m_backupExtension;
+    return AFileName.substr(0, dot) + m_backupExtension;
+}
+
+bool DocumentStore::CopyFileSafely(const std::string &from, const std::string &to)
+{
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const FileStream source(fd);
+    SafeFileWriter writer(to, m_saveWrite);
+    if (!writer.Open())
+        return false;
+    try {
+        const auto chunk = ChunkBuffer(kCopyChunk);
+        for (std::int64_t pos = 0;;) {
+            const std::size_t got = source.ReadSome(chunk.get(), pos, kCopyChunk);
+            if (got == 0)
+                break;
+            if (!writer.Write(chunk.get(), got))
+                return false;
+            pos += static_cast<std::int64_t>(got);
+        }
+    } catch (const std::exception &) {
+        writer.Abort();
+        return false;
+    }
+    return writer.Commit();
+}
+
+bool DocumentStore::WriteDocumentSafely(const std::string &to)
+{
+    SafeFileWriter writer(to, m_saveWrite);
+    if (!writer.Open())
+        return false;
+    try {
+        const std::int64_t size = FDataStorage->Size();
+        const auto chunk = ChunkBuffer(static_cast<std::size_t>(std::min<std::int64_t>(size, kCopyChunk)));
+        for (std::int64_t pos = 0; pos < size;) {
+            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - pos, kCopyChunk));
+            FDataStorage->ReadExact(chunk.get(), pos, count);
+            if (!writer.Write(chunk.get(), count))
+                return false;
+            pos += static_cast<std::int64_t>(count);
+        }
+    } catch (const std::exception &) {
+        writer.Abort();
+        return false;
+    }
+    return writer.Commit();
+}
+
+bool DocumentStore::SaveToFile(const std::string &AFileName)
+{
+    if (!FDataStorage)
+        return false;
+    if (m_createBackup && FModified && FFileName == AFileName) {
+        const std::string backup = BackupFileName(AFileName);
+        if (backup != AFileName && !CopyFileSafely(AFileName, backup))
+            return false;
+    }
+    // The temporary file stays open: the copy reads it through the storage.
+    if (!WriteDocumentSafely(AFileName))
+        return false;
+    FModifiedBytes.clear();
+    FModified = false;
+    FFileName = AFileName;
+    StateChanged();
+    return true;
+}
+
+// --- primitives ----------------------------------------------------------------
+
+std::uint8_t DocumentStore::ReadByte(std::int32_t Pos) const
+{
+    std::uint8_t value = 0;
+    Storage().ReadExact(&value, Pos, 1);
+    return value;
+}
+
+void DocumentStore::WriteByte(std::int32_t Pos, std::uint8_t Value)
+{
+    Storage().WriteAll(&Value, Pos, 1);
+}
+
+void DocumentStore::ReadBuffer(void *Buffer, std::int32_t Pos, std::int32_t Count) const
+{
+    if (Count > 0)
+        Storage().ReadExact(Buffer, Pos, static_cast<std::size_t>(Count));
+}
+
+void DocumentStore::WriteBuffer(const void *Buffer, std::int32_t Pos, std::int32_t Count)
+{
+    if (Count > 0)
+        Storage().WriteAll(Buffer, Pos, static_cast<std::size_t>(Count));
+}
+
+void DocumentStore::MoveData(std::int32_t FromPos, std::int32_t ToPos, std::int32_t Count)
+{
+    if (Count <= 0 || FromPos == ToPos)
+        return;
+    FileStream &file = Storage();
+    const auto chunkSize = std::min<std::size_t>(static_cast<std::size_t>(Count), kCopyChunk);
+    const auto chunk = ChunkBuffer(chunkSize);
+    // Moving up, the last chunk goes first and moving down the first, so no
+    // chunk lands on source bytes that are still to be read.
+    const bool upward = ToPos > FromPos;
+    std::int64_t remaining = Count;
+    while (remaining > 0) {
+        const auto n = std::min<std::int64_t>(remaining, static_cast<std::int64_t>(chunkSize));
+        const std::int64_t offset = upward ? remaining - n : Count - remaining;
+        file.ReadExact(chunk.get(), FromPos + offset, static_cast<std::size_t>(n));
+        file.WriteAll(chunk.get(), ToPos + offset, static_cast<std::size_t>(n));
+        remaining -= n;
+    }
+}
+
+// --- read window -----------------------------------------------------------------
+
+void DocumentStore::EnsureCache(std::int32_t RowStart, std::int32_t BytesPerLine)
+{
+    if (FCacheStart != -1 && FCacheStart <= RowStart &&
+        std::int64_t{RowStart} + BytesPerLine <= std::int64_t{FCacheStart} + kCacheSize)
+        return;
+    FDataSize = -1;
+    const std::int32_t start = std::max(RowStart - kCacheLead, 0);
+    // Marked empty while filling, so a failed read leaves no stale window.
+    FCacheStart = -1;
+    if (FDataStorage)
+        (void)FDataStorage->ReadSome(FCacheBuffer.data(), start, FCacheBuffer.size());
+    FCacheStart = start;
+}
+
+void DocumentStore::UpdateCacheByte(std::int32_t Pos, std::uint8_t Value)
+{
+    if (FCacheStart != -1 && FCacheStart <= Pos && std::int64_t{Pos} < std::int64_t{FCacheStart} + kCacheSize)
+        FCacheBuffer[static_cast<std::size_t>(Pos - FCacheStart)] = Value;
+}
+
+// --- change marks ------------------------------------------------------------------
+
+bool DocumentStore::IsByteChanged(std::int32_t Pos, bool InsertMode) const
+{
+    if (InsertMode || Pos < 0 || static_cast<std::size_t>(Pos) >= FModifiedBytes.size())
+        return false;
+    return FModifiedBytes[static_cast<std::size_t>(Pos)];
+}
+
+void DocumentStore::MarkByteChanged(std::int32_t Pos)
+{
+    const auto index = static_cast<std::size_t>(Pos);
+    if (index >= FModifiedBytes.size())
+        FModifiedBytes.resize(index + 1, false);
+    FModifiedBytes[index] = true;
+}
+
+void DocumentStore::CutModifiedBytes(std::int32_t Count)
+{
+    const auto count = static_cast<std::size_t>(std::max(Count, 0));
+    if (FModifiedBytes.size() > count)
+        FModifiedBytes.resize(count);
+}
+
+// --- editing steps -------------------------------------------------------------------
+
+std::int32_t DocumentStore::GrowForInsert(std::int32_t Count)
+{
+    EnsureDataStorage();
+    if (GetDataSize() == 0)
+        FModifiedBytes.clear();
+    const std::int32_t oldSize = GetDataSize();
+    CheckDocumentSize(std::int64_t{oldSize} + Count);
+    FDataStorage->SetSize(std::int64_t{oldSize} + Count);
+    // The file's size no longer matches the cache.
+    FDataSize = -1;
+    return oldSize;
+}
+
+void DocumentStore::InternalInsertBuffer(const void *Buffer, std::int32_t Count, std::int32_t Pos)
+{
+    const std::int32_t oldSize = GrowForInsert(Count);
+    if (Pos < oldSize)
+        MoveData(Pos, Pos + Count, oldSize - Pos);
+    WriteBuffer(Buffer, Pos, Count);
+    DataSizeChanged();
+}
+
+void DocumentStore::InternalAppendBuffer(const void *Buffer, std::int32_t Count)
+{
+    const std::int32_t oldSize = GrowForInsert(Count);
+    WriteBuffer(Buffer, oldSize, Count);
+    DataSizeChanged();
+}
+
+void DocumentStore::InternalDeleteRange(std::int32_t StartPos, std::int32_t EndPos)
+{
+    const std::int32_t size = GetDataSize();
+    if (EndPos <= size - 1)
+        MoveData(EndPos, StartPos, size - EndPos);
+    Storage().SetSize(size - (EndPos - StartPos));
+    FDataSize = -1;
+}
+
+} // namespace quorvane

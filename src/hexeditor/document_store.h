@@ -1,0 +1,185 @@
+#pragma once
+
+// The document side of THexEditor. The edited bytes never sit in memory as a
+// whole: they live in a private temporary file that is read on demand, with a
+// 64 KB read window for painting, and every edit is written straight into it.
+//
+// The store knows nothing of the grid. Where one of its steps belongs to the
+// view, it calls a hook or leaves the step to THexEditor, as noted below:
+//  - OnStateChanged: the published event, called at once by CreateEmptyFile,
+//    LoadFromStream and a successful SaveToFile.
+//  - state poster: NotifyStateChanged calls it; THexEditor posts itself an
+//    event there, so OnStateChanged arrives after the current operation.
+//  - data-size hook: the view's part of DataSizeChanged (grid rows, columns,
+//    metrics), run after the document's part.
+//  - THexEditor itself shows the hourglass around LoadFromStream and
+//    SaveToFile and invalidates itself after a save; it clears the selection
+//    and puts the cursor on cell (2, 0) after CreateEmptyFile and
+//    LoadFromStream (also dropping its selecting state after a load).
+//
+// Offsets and sizes are 32-bit signed like the control's; -1 means "none"
+// or "to be measured".
+
+#include "platform/posix/file_stream.h"
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+class DocumentStore {
+public:
+    using Hook = std::function<void()>;
+    // Same contract as write(2); SaveToFile's writers use it in place of the
+    // system call, so tests can make a save fail half-way.
+    using WriteFunction = std::function<ssize_t(int fd, const void *data, std::size_t size)>;
+
+    // Size of the read window FCacheBuffer.
+    static constexpr std::int32_t kCacheSize = 65536;
+    // Bytes moved per step when shifting a tail or copying a stream or file:
+    // memory stays bounded whatever the document's size.
+    static constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
+    DocumentStore();
+    // Closes the storage and removes the temporary file if this store made it.
+    ~DocumentStore();
+    DocumentStore(const DocumentStore &) = delete;
+    DocumentStore &operator=(const DocumentStore &) = delete;
+
+    // --- hooks -------------------------------------------------------------
+    void SetOnStateChanged(Hook hook) { m_onStateChanged = std::move(hook); }
+    [[nodiscard]] bool HasOnStateChanged() const { return static_cast<bool>(m_onStateChanged); }
+    void SetStatePoster(Hook hook) { m_statePoster = std::move(hook); }
+    void SetDataSizeChangedHook(Hook hook) { m_dataSizeChangedHook = std::move(hook); }
+    void SetSaveWriteFunction(WriteFunction write) { m_saveWrite = std::move(write); }
+
+    // --- public operations -------------------------------------------------
+    // The document size in bytes, 0 without storage. Measures the file only
+    // when the cached size or the read window is not valid.
+    [[nodiscard]] std::int32_t GetDataSize();
+    // Replaces the document by an empty one named AName.
+    void CreateEmptyFile(const std::string &AName);
+    // Replaces the document by the whole content of Stream, read from its
+    // start whatever its position. Returns true; failures raise, and leave an
+    // empty document behind. FFileName is not changed.
+    bool LoadFromStream(std::istream &Stream);
+    // Writes the document to AFileName, after a backup copy of it when
+    // CreateBackup is set, the document is modified and AFileName is the
+    // name of the last successful save. The target is replaced only by a
+    // complete copy; on any failure it is left as it was and false returned.
+    // A document that never had storage (nothing loaded or typed) is not
+    // written: false, so an accidental save cannot empty a user's file.
+    // A backup whose name would be AFileName itself is skipped.
+    bool SaveToFile(const std::string &AFileName);
+
+    // --- properties --------------------------------------------------------
+    [[nodiscard]] bool CreateBackup() const { return m_createBackup; }
+    void SetCreateBackup(bool value) { m_createBackup = value; }
+    [[nodiscard]] const std::string &BackupExtension() const { return m_backupExtension; }
+    void SetBackupExtension(std::string value) { m_backupExtension = std::move(value); }
+
+    // --- state -------------------------------------------------------------
+    [[nodiscard]] const std::string &FileName() const { return FFileName; }
+    [[nodiscard]] bool Modified() const { return FModified; }
+    // Only an edit accepted by the gate sets this.
+    void SetModified(bool value) { FModified = value; }
+    [[nodiscard]] const std::string &TempFileName() const { return FTempFileName; }
+    [[nodiscard]] bool HasDataStorage() const { return FDataStorage != nullptr; }
+    // The name the backup of AFileName gets: its extension replaced by
+    // BackupExtension, or BackupExtension appended when it has none.
+    [[nodiscard]] std::string BackupFileName(const std::string &AFileName) const;
+
+    // --- primitives: no bounds checks, no window, marks or size cache ------
+    [[nodiscard]] std::uint8_t ReadByte(std::int32_t Pos) const;
+    void WriteByte(std::int32_t Pos, std::uint8_t Value);
+    void ReadBuffer(void *Buffer, std::int32_t Pos, std::int32_t Count) const;
+    void WriteBuffer(const void *Buffer, std::int32_t Pos, std::int32_t Count);
+    // Copies Count bytes from FromPos to ToPos; the runs may overlap.
+    void MoveData(std::int32_t FromPos, std::int32_t ToPos, std::int32_t Count);
+    // Creates the temporary file when there is no storage.
+    void EnsureDataStorage();
+    // Empties and closes the temporary file; the file stays on disk.
+    void CloseDataStorage();
+    // The document's part of a size change (size cache, marks cut to the
+    // size, window emptied), then the view's part through the hook.
+    void DataSizeChanged();
+    // Posts the state notification through the state poster.
+    void NotifyStateChanged();
+
+    // --- read window -------------------------------------------------------
+    // Makes the window cover the row [RowStart, RowStart + BytesPerLine).
+    void EnsureCache(std::int32_t RowStart, std::int32_t BytesPerLine);
+    // Keeps the window in step with a byte written to the file.
+    void UpdateCacheByte(std::int32_t Pos, std::uint8_t Value);
+    // Empties the window; the next GetDataSize measures the file.
+    void InvalidateCache() { FCacheStart = -1; }
+    [[nodiscard]] std::int32_t CacheStart() const { return FCacheStart; }
+    // The window's copy of the byte at Pos; Pos must lie in the window and
+    // below GetDataSize.
+    [[nodiscard]] std::uint8_t CachedByte(std::int32_t Pos) const { return FCacheBuffer[Pos - FCacheStart]; }
+
+    // --- change marks (FModifiedBytes) -------------------------------------
+    // False in the insert state and for bits beyond the set.
+    [[nodiscard]] bool IsByteChanged(std::int32_t Pos, bool InsertMode) const;
+    // Sets bit Pos, growing the set with clear bits as needed.
+    void MarkByteChanged(std::int32_t Pos);
+    // Cuts the set to Count bits when it is longer.
+    void CutModifiedBytes(std::int32_t Count);
+    void ClearModifiedBytes() { FModifiedBytes.clear(); }
+    [[nodiscard]] std::int32_t ModifiedBytesSize() const { return static_cast<std::int32_t>(FModifiedBytes.size()); }
+
+    // --- the document's steps of the editing operations --------------------
+    // Makes room for Count bytes at Pos and writes them; no gate, marks or
+    // selection. Creates the storage for an empty document.
+    void InternalInsertBuffer(const void *Buffer, std::int32_t Count, std::int32_t Pos);
+    // Grows the document by Count bytes written at its end.
+    void InternalAppendBuffer(const void *Buffer, std::int32_t Count);
+    // Removes bytes StartPos to EndPos - 1: moves the tail down and shortens
+    // the file. THexEditor then places the cursor, calls DataSizeChanged and
+    // drops the selection.
+    void InternalDeleteRange(std::int32_t StartPos, std::int32_t EndPos);
+
+private:
+    [[nodiscard]] FileStream &Storage() const;
+    // Creates the temporary file fresh and private, moving to the next free
+    // name when something else stands at FTempFileName.
+    void CreateTempFile();
+    void RemoveOwnTempFile();
+    void StateChanged();
+    // Grows the file to OldSize + Count (creating it if needed) and returns
+    // OldSize; shared by insertion and appending.
+    std::int32_t GrowForInsert(std::int32_t Count);
+    bool CopyFileSafely(const std::string &from, const std::string &to);
+    bool WriteDocumentSafely(const std::string &to);
+
+    std::string FTempFileName;
+    std::unique_ptr<FileStream> FDataStorage;
+    std::int32_t FDataSize = -1;
+    std::vector<std::uint8_t> FCacheBuffer;
+    std::int32_t FCacheStart = -1;
+    std::vector<bool> FModifiedBytes;
+    bool FModified = false;
+    std::string FFileName = "---";
+    bool m_createBackup = true;
+    std::string m_backupExtension = ".bak";
+
+    // The temporary file at FTempFileName was created by this store; only
+    // then may it be removed or replaced.
+    bool m_ownsTempFile = false;
+    // Tick count that FTempFileName was made from; the next free name is
+    // taken from its successors.
+    std::uint32_t m_tempTick = 0;
+    Hook m_onStateChanged;
+    Hook m_statePoster;
+    Hook m_dataSizeChangedHook;
+    WriteFunction m_saveWrite;
+};
+
+} // namespace quorvane

@@ -1,0 +1,34 @@
+#include "platform/posix/temp_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace quorvane {
+
+std::string SystemTempDirectory()
+{
+    std::string dir = std::filesystem::temp_directory_path().string();
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+FileStream CreatePrivateFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot create " + path);
+    return FileStream(fd);
+}
+
+bool PathTaken(const std::string &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+} // namespace quorvane

@@ -1,0 +1,96 @@
+#pragma once
+
+// A private temporary folder per test, made the system's temporary folder
+// for the test's duration, so the store's files can be watched in isolation.
+
+#include "hexeditor/document_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quorvane::testing {
+
+inline std::vector<std::uint8_t> PatternBytes(std::size_t count, unsigned seed = 1)
+{
+    std::vector<std::uint8_t> bytes(count);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto &b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+inline std::istringstream StreamOf(const std::vector<std::uint8_t> &bytes)
+{
+    return std::istringstream(std::string(bytes.begin(), bytes.end()));
+}
+
+inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFileBytes(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::uint8_t> DocumentBytes(DocumentStore &store)
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(store.GetDataSize()));
+    store.ReadBuffer(bytes.data(), 0, static_cast<std::int32_t>(bytes.size()));
+    return bytes;
+}
+
+class ScratchDirTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        if (const char *old = std::getenv("TMPDIR"))
+            m_oldTmpDir = old;
+        ::setenv("TMPDIR", m_dir.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (m_oldTmpDir)
+            ::setenv("TMPDIR", m_oldTmpDir->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    [[nodiscard]] const std::filesystem::path &Dir() const { return m_dir; }
+
+    // Everything in the scratch folder, by name.
+    [[nodiscard]] std::vector<std::string> DirEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(m_dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::optional<std::string> m_oldTmpDir;
+};
+
+} // namespace quorvane::testing
