@@ -1,0 +1,29 @@
+#pragma once
+
+// The one gate every change of the document passes. It refuses what cannot
+// happen (anything but an insertion or append on an empty document, any size
+// change under NoSizeChange), prepares the store for an accepted edit and
+// marks the document modified; accepted or refused, it posts the state
+// notification. There is no undo, so nothing is recorded.
+
+#include <cstdint>
+
+namespace quorvane {
+
+class DocumentStore;
+
+enum TEditKind : std::uint8_t { ekByteChanged, ekBytesRemoved, ekInsertBuffer, ekReplaceSelection, ekAppendBuffer };
+
+// Whether an edit of Kind, writing NewCount and removing or overwriting
+// OldCount bytes, may happen on a document of DataSize bytes.
+[[nodiscard]] bool IsEditAllowed(TEditKind Kind, std::int32_t NewCount, std::int32_t OldCount,
+                                 std::int32_t DataSize, bool NoSizeChange);
+
+// The gate. True: the caller performs the edit at once; false: it does
+// nothing. Every edit but an overwrite empties the read window, so the size
+// is measured again while the edit changes it. NoSizeChange is THexEditor's
+// property of that name.
+[[nodiscard]] bool BeginEdit(DocumentStore &Store, TEditKind Kind, std::int32_t NewCount, std::int32_t OldCount,
+                             bool NoSizeChange);
+
+} // namespace quorvane
