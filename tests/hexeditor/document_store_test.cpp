@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
+#include <stdexcept>
+#include <streambuf>
+#include <cctype>
 
 namespace quorvane {
 namespace {
@@ -57,8 +59,12 @@ TEST_F(DocumentStoreTest, NewStoreIsEmptyAndHasNoFileYet)
 
     const fs::path temp(store.TempFileName());
     EXPECT_EQ(temp.parent_path(), Dir());
-    EXPECT_TRUE(std::regex_match(temp.filename().string(), std::regex("[0-9A-F]{8}\\.QHTF")))
-        << temp.filename();
+    const std::string name = temp.filename().string();
+    ASSERT_EQ(name.size(), 13u) << name;
+    EXPECT_TRUE(std::all_of(name.begin(), name.begin() + 8, [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
+    })) << name;
+    EXPECT_EQ(name.substr(8), ".QHTF");
 }
 
 TEST_F(DocumentStoreTest, LoadReadsWholeStreamFromItsStart)
@@ -111,6 +117,55 @@ TEST_F(DocumentStoreTest, EmptyStreamGivesEmptyDocumentWithOpenStorage)
     EXPECT_EQ(store.GetDataSize(), 0);
     EXPECT_TRUE(store.HasDataStorage());
     EXPECT_TRUE(fs::exists(store.TempFileName()));
+}
+
+// A stream whose source breaks down after a number of bytes.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::size_t goodBytes) : m_left(goodBytes) {}
+
+protected:
+    // Rewinding to the start is all the store asks.
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override { return pos == 0 ? pos : pos_type(-1); }
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        return dir == std::ios_base::beg ? seekpos(off, which) : pos_type(-1);
+    }
+
+    int_type underflow() override
+    {
+        if (m_left == 0)
+            throw std::runtime_error("device gone");
+        --m_left;
+        m_byte = 'x';
+        setg(&m_byte, &m_byte, &m_byte + 1);
+        return traits_type::to_int_type(m_byte);
+    }
+
+private:
+    std::size_t m_left;
+    char m_byte = 0;
+};
+
+TEST_F(DocumentStoreTest, FailedLoadLeavesAnEmptyDocument)
+{
+    DocumentStore store;
+    Count(store);
+    Load(store, PatternBytes(100));
+    store.SetModified(true);
+    // More than one copy step gets through before the source fails.
+    FailingBuffer buffer(DocumentStore::kCopyChunk + 5000);
+    std::istream stream(&buffer);
+
+    EXPECT_ANY_THROW(store.LoadFromStream(stream));
+    EXPECT_TRUE(stream.bad());
+
+    EXPECT_FALSE(store.HasDataStorage());
+    EXPECT_EQ(store.GetDataSize(), 0);
+    EXPECT_FALSE(store.Modified());
+    EXPECT_EQ(m_direct, 1); // only the good load reported a new document
+    EXPECT_EQ(m_sizeChanges, 2);
+    EXPECT_EQ(fs::file_size(store.TempFileName()), 0u);
 }
 
 TEST_F(DocumentStoreTest, NameTakenBySomeoneElseIsLeftAloneAndAnotherUsed)

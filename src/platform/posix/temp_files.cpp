@@ -5,13 +5,22 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace quorvane {
 
 std::string SystemTempDirectory()
 {
-    std::string dir = std::filesystem::temp_directory_path().string();
+    // A TMPDIR that names no folder should not stop the editor while /tmp
+    // is there.
+    std::error_code error;
+    std::string dir = std::filesystem::temp_directory_path(error).string();
+    if (error) {
+        if (!std::filesystem::is_directory("/tmp", error))
+            throw std::runtime_error("no temporary folder");
+        dir = "/tmp";
+    }
     if (dir.empty() || dir.back() != '/')
         dir += '/';
     return dir;
