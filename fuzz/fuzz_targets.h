@@ -9,5 +9,6 @@ namespace quorvane::fuzz {
 int NumberText(const std::uint8_t *data, std::size_t size);
 int ProfileReader(const std::uint8_t *data, std::size_t size);
 int FieldIndex(const std::uint8_t *data, std::size_t size);
+int DocumentEdits(const std::uint8_t *data, std::size_t size);
 
 } // namespace quorvane::fuzz

@@ -22,6 +22,7 @@ const Corpus kCorpora[] = {
     {"number_text", quorvane::fuzz::NumberText},
     {"profile_reader", quorvane::fuzz::ProfileReader},
     {"field_index", quorvane::fuzz::FieldIndex},
+    {"document_edits", quorvane::fuzz::DocumentEdits},
 };
 
 class CorpusReplay : public ::testing::TestWithParam<Corpus> {};
