@@ -5,6 +5,8 @@
 #include "platform/posix/tick_count.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -218,24 +220,42 @@ bool DocumentStore::CopyFileSafely(const std::string &from, const std::string &t
     if (fd < 0)
         return false;
     const FileStream source(fd);
-    SafeFileWriter writer(to, m_saveWrite);
-    if (!writer.Open())
+    struct stat sourceStat {};
+    if (::fstat(source.Handle(), &sourceStat) != 0)
         return false;
-    try {
-        const auto chunk = ChunkBuffer(kCopyChunk);
-        for (std::int64_t pos = 0;;) {
-            const std::size_t got = source.ReadSome(chunk.get(), pos, kCopyChunk);
-            if (got == 0)
-                break;
-            if (!writer.Write(chunk.get(), got))
-                return false;
-            pos += static_cast<std::int64_t>(got);
+    // A new copy gets the original's permission bits rather than the default
+    // ones, so a private image does not turn readable through its backup.
+    // The writer keeps the bits of the file it replaces: a placeholder made
+    // with them is enough.
+    const int placeholder =
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, sourceStat.st_mode & 07777);
+    const bool madePlaceholder = placeholder >= 0;
+    if (madePlaceholder)
+        ::close(placeholder);
+    const auto copy = [&] {
+        SafeFileWriter writer(to, m_saveWrite);
+        if (!writer.Open())
+            return false;
+        try {
+            const auto chunk = ChunkBuffer(kCopyChunk);
+            for (std::int64_t pos = 0;;) {
+                const std::size_t got = source.ReadSome(chunk.get(), pos, kCopyChunk);
+                if (got == 0)
+                    break;
+                if (!writer.Write(chunk.get(), got))
+                    return false;
+                pos += static_cast<std::int64_t>(got);
+            }
+        } catch (const std::exception &) {
+            writer.Abort();
+            return false;
         }
-    } catch (const std::exception &) {
-        writer.Abort();
-        return false;
-    }
-    return writer.Commit();
+        return writer.Commit();
+    };
+    const bool copied = copy();
+    if (!copied && madePlaceholder)
+        ::unlink(to.c_str());
+    return copied;
 }
 
 bool DocumentStore::WriteDocumentSafely(const std::string &to)

@@ -220,6 +220,21 @@ TEST_F(DocumentSaveTest, SavingKeepsTheTargetsPermissions)
     EXPECT_EQ(FileBytes(target), PatternBytes(16));
 }
 
+TEST_F(DocumentSaveTest, NewBackupKeepsTheOriginalsPermissions)
+{
+    const fs::path target = SaveDir() / "image.bin";
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    WriteFileBytes(target, PatternBytes(8));
+    fs::permissions(target, ownerOnly);
+    Load(PatternBytes(8));
+    Overwrite(0, 1);
+    ASSERT_TRUE(Store().SaveToFile(target));
+    Overwrite(1, 2);
+    ASSERT_TRUE(Store().SaveToFile(target));
+    EXPECT_EQ(fs::status(SaveDir() / "image.bak").permissions(), ownerOnly);
+    EXPECT_EQ(fs::status(target).permissions(), ownerOnly);
+}
+
 TEST_F(DocumentSaveTest, BackupFileNames)
 {
     struct Case {
