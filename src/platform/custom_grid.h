@@ -1,0 +1,175 @@
+#pragma once
+// Our stand-in for the toolkit's grid control: a grid of cells with fixed
+// columns and rows on the left and top, per-column widths, one row height,
+// a current cell that the derived control may refuse (AcceptCell), and a
+// paint loop that asks the derived control to paint each visible cell
+// (PaintCell). It knows nothing of what the cells show.
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <functional>
+#include <vector>
+
+#include "platform/caret.h"
+#include "platform/posix/color_value.h"
+
+namespace quorvane {
+
+class GridCanvas;
+
+enum class TScrollStyle : unsigned char { ssNone, ssHorizontal, ssVertical, ssBoth };
+using enum TScrollStyle;
+
+enum class TBorderStyle : unsigned char { bsNone, bsSingle };
+using enum TBorderStyle;
+
+// What the grid tells PaintCell about a cell besides its place.
+struct TGridDrawState {
+    bool fixed = false;   // in a fixed column or row
+    bool focused = false; // the current cell, while the grid has the focus
+};
+
+using TNotifyEvent = std::function<void(QObject *sender)>;
+using TMouseEvent = std::function<void(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                       int x, int y)>;
+
+class TCustomGrid : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TCustomGrid(QWidget *parent = nullptr);
+    ~TCustomGrid() override;
+
+    // --- size of the grid -------------------------------------------------
+    [[nodiscard]] int GridCols() const { return static_cast<int>(m_colWidths.size()); }
+    void SetGridCols(int count);
+    [[nodiscard]] int GridRows() const { return m_rowCount; }
+    void SetGridRows(int count);
+    [[nodiscard]] int FixedColumnCount() const { return m_fixedCols; }
+    void SetFixedColumnCount(int count);
+    [[nodiscard]] int FixedRowCount() const { return m_fixedRows; }
+    void SetFixedRowCount(int count);
+    [[nodiscard]] int ColWidth(int col) const { return m_colWidths.at(static_cast<std::size_t>(col)); }
+    void SetColWidth(int col, int width);
+    // All widths at once, one relayout; the column count follows the list.
+    void SetColWidths(std::vector<int> widths);
+    [[nodiscard]] int DefaultColWidth() const { return m_defaultColWidth; }
+    // Gives every column this width, as the toolkit's grid does.
+    void SetDefaultColWidth(int width);
+    [[nodiscard]] int DefaultRowHeight() const { return m_rowHeight; }
+    void SetDefaultRowHeight(int height);
+    [[nodiscard]] int GridLineWidth() const { return m_lineWidth; }
+    void SetGridLineWidth(int width);
+
+    // --- the view ---------------------------------------------------------
+    [[nodiscard]] int TopRow() const { return m_topRow; }
+    void SetTopRow(int row);
+    [[nodiscard]] int LeftCol() const { return m_leftCol; }
+    void SetLeftCol(int col);
+    // Scrolling rows and columns that fit whole in the client area from the
+    // first visible one on, never counting past the grid's end.
+    [[nodiscard]] int VisibleRowCount() const;
+    [[nodiscard]] int VisibleColCount() const;
+    // The cell's rectangle in client pixels while the cell is at least
+    // partly in view; a null rectangle otherwise.
+    [[nodiscard]] QRect CellRect(int col, int row) const;
+    // The cell under a client point, or {-1, -1} when there is none.
+    [[nodiscard]] QPoint MouseCoord(QPoint point) const;
+
+    // --- the current cell -------------------------------------------------
+    [[nodiscard]] int CurrentCol() const { return m_currentCol; }
+    [[nodiscard]] int CurrentRow() const { return m_currentRow; }
+    void SetCurrentCol(int col) { FocusCell(col, m_currentRow, true); }
+    void SetCurrentRow(int row) { FocusCell(m_currentCol, row, true); }
+    // Asks AcceptCell and, when allowed, makes the cell current (scrolled
+    // into view when Show) and repaints the old and the new current cell.
+    // Cells outside the grid are ignored. True when the cell became current.
+    bool FocusCell(int col, int row, bool show);
+
+    // --- repainting -------------------------------------------------------
+    void InvalidateCell(int col, int row);
+    void InvalidateRow(int row);
+    // Cells from (left, top) to (right, bottom), both included.
+    void InvalidateCells(int left, int top, int right, int bottom);
+    void Invalidate();
+    // Paints what is marked before returning.
+    void Repaint();
+
+    // --- appearance -------------------------------------------------------
+    [[nodiscard]] TColor Color() const { return m_color; }
+    void SetColor(TColor color);
+    [[nodiscard]] TColor FontColor() const { return m_fontColor; }
+    void SetFontColor(TColor color);
+    [[nodiscard]] TScrollStyle ScrollBars() const { return m_scrollBars; }
+    void SetScrollBars(TScrollStyle style);
+    [[nodiscard]] TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle style);
+    // The font cells are painted with; the derived control copies its own
+    // font here when it lays out.
+    [[nodiscard]] const QFont &CanvasFont() const { return m_canvasFont; }
+    void SetCanvasFont(const QFont &font);
+
+    [[nodiscard]] Caret &GridCaret() { return m_caret; }
+    [[nodiscard]] const Caret &GridCaret() const { return m_caret; }
+
+    // --- events of the control model --------------------------------------
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+
+protected:
+    // Asked before any cell becomes current; the default allows every cell.
+    virtual bool AcceptCell(int col, int row);
+    // Paints one whole cell; the default fills it with the control colour.
+    virtual void PaintCell(GridCanvas &canvas, int col, int row, const QRect &rect, TGridDrawState state);
+    // After a scroll bar moved the view; the current cell stays.
+    virtual void HandleScroll(Qt::Orientation orientation);
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // Paints the cells and the rest of the area inside Clip.
+    void PaintGrid(QPainter &painter, const QRect &clip);
+
+private:
+    [[nodiscard]] int ColExtent(int col) const { return ColWidth(col) + m_lineWidth; }
+    [[nodiscard]] int RowExtent() const { return m_rowHeight + m_lineWidth; }
+    [[nodiscard]] int FixedWidth() const;
+    [[nodiscard]] int FixedHeight() const;
+    [[nodiscard]] int MaxTopRow() const;
+    [[nodiscard]] int MaxLeftCol() const;
+    [[nodiscard]] int RowsThatFit() const;
+    struct Span {
+        int index;
+        int start; // pixel where the cell begins
+    };
+    // Fixed columns, then the scrolling ones from LeftCol to the client's edge.
+    [[nodiscard]] std::vector<Span> ColumnsInView() const;
+    [[nodiscard]] int ColumnLeft(int col) const; // -1 when not in view
+    [[nodiscard]] int RowTop(int row) const;     // -1 when not in view
+    void ScrollIntoView(int col, int row);
+    void LayoutChanged();
+    void UpdateScrollBars();
+
+    std::vector<int> m_colWidths;
+    int m_rowCount = 5;
+    int m_fixedCols = 1;
+    int m_fixedRows = 1;
+    int m_defaultColWidth = 64;
+    int m_rowHeight = 24;
+    int m_lineWidth = 1;
+    int m_topRow = 1;
+    int m_leftCol = 1;
+    int m_currentCol = 1;
+    int m_currentRow = 1;
+    TColor m_color = clWindow;
+    TColor m_fontColor = clWindowText;
+    TScrollStyle m_scrollBars = ssBoth;
+    TBorderStyle m_borderStyle = bsSingle;
+    QFont m_canvasFont;
+    bool m_settingBars = false;
+    Caret m_caret;
+};
+
+} // namespace quorvane
