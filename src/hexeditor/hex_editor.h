@@ -1,0 +1,197 @@
+#pragma once
+// THexEditor: the hex editor control. Every document byte shows twice on its
+// grid row, as two hex digits and as one character, after the row's offset
+// and a marker column. The document lives in a temporary file (DocumentStore);
+// the grid stand-in TCustomGrid gives the cells, the current cell and the
+// paint loop.
+//
+// The class is spread over files by concern: hex_editor.cpp (construction,
+// document glue, layout, appearance, focus), hex_editor_paint.cpp (PaintCell),
+// hex_editor_cursor.cpp (cursor, selection and marker queries) and the input
+// files.
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "hexeditor/char_translation.h"
+#include "hexeditor/document_store.h"
+#include "hexeditor/grid_geometry.h"
+#include "hexeditor/offset_text.h"
+#include "platform/colors.h"
+#include "platform/custom_grid.h"
+
+namespace quorvane {
+
+enum class TCaretStyle : unsigned char { csFull, csLeftLine, csBottomLine };
+using enum TCaretStyle;
+
+class THexEditor : public TCustomGrid {
+    Q_OBJECT
+
+public:
+    explicit THexEditor(QWidget *parent = nullptr);
+    ~THexEditor() override;
+
+    // --- document ---------------------------------------------------------
+    // Replaces the document by the whole content of Stream, read from its
+    // start; the cursor goes to the first byte. True; failures raise and
+    // leave an empty document.
+    bool LoadFromStream(std::istream &Stream);
+    // Writes the document to AFileName (UTF-8 path), with a backup copy when
+    // the rule asks for one. False when the document was not written.
+    bool SaveToFile(const std::string &AFileName);
+    void CreateEmptyFile(const std::string &AName);
+    [[nodiscard]] int GetDataSize() { return FDocument.GetDataSize(); }
+    [[nodiscard]] bool Modified() const { return FDocument.Modified(); }
+    [[nodiscard]] const std::string &FileName() const { return FDocument.FileName(); }
+    [[nodiscard]] bool CreateBackup() const { return FDocument.CreateBackup(); }
+    void SetCreateBackup(bool value) { FDocument.SetCreateBackup(value); }
+    [[nodiscard]] const std::string &BackupExtension() const { return FDocument.BackupExtension(); }
+    void SetBackupExtension(std::string value) { FDocument.SetBackupExtension(std::move(value)); }
+    [[nodiscard]] DocumentStore &Document() { return FDocument; }
+    // Posts the state event; OnStateChanged follows once the current
+    // operation has returned.
+    void NotifyStateChanged();
+    // False in the insert state.
+    [[nodiscard]] bool IsByteChanged(int Pos) const;
+    // Raised after the control's state changed; directly by CreateEmptyFile,
+    // LoadFromStream and a successful SaveToFile, posted otherwise.
+    TNotifyEvent OnStateChanged;
+
+    // --- cursor, selection and markers --------------------------------------
+    // The cursor's offset, within 0 .. max(0, size - 1).
+    [[nodiscard]] int GetCursorPos();
+    // The end of the selection at which it began; the cursor without one.
+    [[nodiscard]] int SelStart();
+    // Drops the selection and puts the cursor on byte Value, in its pane.
+    void SetSelStart(int Value);
+    // The selection's other end; the cursor without one.
+    [[nodiscard]] int SelEnd();
+    // Selects from the cursor's byte to byte Value.
+    void SetSelEnd(int Value);
+    [[nodiscard]] int SelLength() const;
+    [[nodiscard]] bool IsSelected(int Offset) const;
+    void ClearSelection(bool Repaint);
+    // Repaints both panes of the rows that hold offsets FromOffset..ToOffset.
+    void InvalidateLines(int FromOffset, int ToOffset);
+    // Sets marker Index (0..9) to grid row Line; -1 unsets it. Raises
+    // "SetMarker : Invalid marker index" for an index above 9.
+    void SetMarker(std::uint8_t Index, int Line);
+    // The marker's row, or the cursor's row while the marker is unset.
+    [[nodiscard]] int GetMarker(std::uint8_t Index) const;
+    // Lowest-numbered marker set on the row, or -1.
+    [[nodiscard]] int MarkerOfLine(int Line) const;
+    [[nodiscard]] bool IsInsertMode() const { return FInsertMode && !FNoSizeChange && FAllowInsertMode; }
+    [[nodiscard]] bool AllowInsertMode() const { return FAllowInsertMode; }
+    void SetAllowInsertMode(bool value);
+    [[nodiscard]] bool NoSizeChange() const { return FNoSizeChange; }
+    void SetNoSizeChange(bool value);
+
+    // --- layout -------------------------------------------------------------
+    [[nodiscard]] int BytesPerLine() const { return FBytesPerLine; }
+    // 1 to 256; raises "Invalid BytesPerLine argument" otherwise. The cursor
+    // stays on its byte and pane, the selection on its bytes.
+    void SetBytesPerLine(int value);
+    [[nodiscard]] int BytesPerColumn() const { return FNibblesPerColumn / 2; }
+    // Values below 1 are ignored: the layout needs at least one byte a group.
+    void SetBytesPerColumn(int value);
+    [[nodiscard]] bool ShowMarkerColumn() const { return FShowMarkerColumn; }
+    void SetShowMarkerColumn(bool value);
+
+    [[nodiscard]] GridGeometry Geometry() const { return {FBytesPerLine, FNibblesPerColumn}; }
+    [[nodiscard]] int GetRowOffset(int row) const { return Geometry().GetRowOffset(row); }
+    [[nodiscard]] int GetOffsetRow(int offset) const { return Geometry().GetOffsetRow(offset); }
+    // Also records the cell's pane in FInCharPane.
+    int CellToOffset(int col, int row);
+    [[nodiscard]] GridCell OffsetToCell(int offset, bool charPane) const
+    {
+        return Geometry().OffsetToCell(offset, charPane);
+    }
+    [[nodiscard]] int GetTwinColumn(int col, bool &inCharPane) const;
+    [[nodiscard]] int GetTwinColumn(int col) const { return Geometry().GetTwinColumn(col).col; }
+    // The pane of the cell last passed to CellToOffset.
+    [[nodiscard]] bool InCharPane() const { return FInCharPane; }
+    [[nodiscard]] int CharWidth() const { return FCharWidth; }
+    [[nodiscard]] int CharHeight() const { return FCharHeight; }
+    [[nodiscard]] int OffsetChars() const { return FOffsetChars; }
+
+    // Brings the grid in line with the document's size.
+    void DataSizeChanged();
+    // Character cell, column widths and row height from the control's font.
+    void AdjustMetrics();
+    void AdjustOffsetColumn();
+
+    // --- appearance ---------------------------------------------------------
+    [[nodiscard]] TColors &Colors() { return *FColors; }
+    [[nodiscard]] const TColors &Colors() const { return *FColors; }
+    [[nodiscard]] TOffsetDisplayStyle OffsetDisplay() const { return FOffsetDisplay; }
+    void SetOffsetDisplay(TOffsetDisplayStyle value);
+    [[nodiscard]] char OffsetSeparator() const { return FOffsetSeparator; }
+    void SetOffsetSeparator(char value);
+    [[nodiscard]] TCaretStyle CaretStyle() const { return FCaretStyle; }
+    void SetCaretStyle(TCaretStyle value);
+    [[nodiscard]] bool FocusFrame() const { return FFocusFrame; }
+    void SetFocusFrame(bool value);
+    [[nodiscard]] bool SwapNibbles() const { return FSwapNibbles != 0; }
+    void SetSwapNibbles(bool value);
+    [[nodiscard]] bool MaskWhiteSpaces() const { return FMaskWhiteSpaces; }
+    void SetMaskWhiteSpaces(bool value);
+    [[nodiscard]] char MaskChar() const { return FMaskChar; }
+    void SetMaskChar(char value);
+    [[nodiscard]] bool AutoCaretMode() const { return FAutoCaretMode; }
+    // True also sets the caret style for the insert state now.
+    void SetAutoCaretMode(bool value);
+    [[nodiscard]] TTranslationType Translation() const { return FTranslation; }
+    void SetTranslation(TTranslationType value);
+    // Builds the caret's shape for CaretStyle and makes it the grid's caret.
+    void MakeCaret();
+    [[nodiscard]] const QImage &CaretBitmap() const { return FCaretBitmap; }
+
+protected:
+    bool AcceptCell(int ACol, int ARow) override;
+    void PaintCell(GridCanvas &canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void DataSizeChangedView();
+
+    // Fields in the order the control's documents list them; the document's
+    // own (size, storage, read window, name, marks) live in FDocument.
+    int FCharWidth = -1;
+    int FCharHeight = -1;
+    bool FInsertMode = false;
+    QImage FCaretBitmap;
+    std::unique_ptr<TColors> FColors;
+    int FBytesPerLine = 16;
+    int FOffsetChars = -1;
+    int FHexCols = 32;
+    DocumentStore FDocument;
+    int FSwapNibbles = 0;
+    bool FFocusFrame = true;
+    int FNibblesPerColumn = 4;
+    bool FInCharPane = false;
+    std::array<int, 10> FMarkers;
+    int FSelFirst = -1;
+    int FSelAnchor = -1;
+    int FSelLast = -1;
+    bool FSelecting = false;
+    TTranslationType FTranslation = ttAnsi;
+    TOffsetDisplayStyle FOffsetDisplay = odHex;
+    char FOffsetSeparator = ':';
+    TCaretStyle FCaretStyle = csFull;
+    bool FShowMarkerColumn = true;
+    bool FAltKeyUp = false;
+    bool FMaskWhiteSpaces = true;
+    char FMaskChar = '.';
+    bool FNoSizeChange = false;
+    bool FAllowInsertMode = false;
+    bool FAutoCaretMode = true;
+};
+
+} // namespace quorvane
