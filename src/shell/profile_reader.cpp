@@ -1,8 +1,10 @@
 #include "shell/profile_reader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
 namespace quorvane {
 
@@ -73,10 +75,25 @@ std::optional<std::string> ProfileValue(std::string_view iniText, std::string_vi
 std::optional<std::string> ReadProfileString(const std::string &path, std::string_view section,
                                              std::string_view key)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Read with plain calls: a folder or an unreadable file is simply no value.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
     return ProfileValue(text, section, key);
 }
 
