@@ -1,0 +1,23 @@
+#pragma once
+
+// Messages and output of quorvane-cli.
+
+#include "shell/memory_image.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane::cli {
+
+// One line on standard error: "quorvane-cli: NAME: TEXT".
+void Complain(std::string_view name, std::string_view text);
+
+// Writes all bytes to standard output; the reason on failure.
+[[nodiscard]] std::optional<std::string> WriteStandardOutput(std::string_view bytes);
+
+// Reads IMAGE into `image`; complains and returns false when it cannot be
+// read, and warns when only part of it fits.
+[[nodiscard]] bool LoadImage(const std::string &path, MemoryImage &image);
+
+} // namespace quorvane::cli

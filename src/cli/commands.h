@@ -1,0 +1,14 @@
+#pragma once
+
+// The two commands of quorvane-cli; each returns the process's exit status.
+
+#include "cli/cli_arguments.h"
+
+namespace quorvane::cli {
+
+inline constexpr int kStatusFailure = 2;
+
+[[nodiscard]] int RunFind(const Arguments &arguments);
+[[nodiscard]] int RunExtract(const Arguments &arguments);
+
+} // namespace quorvane::cli

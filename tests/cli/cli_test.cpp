@@ -1,0 +1,290 @@
+// Runs the built quorvane-cli as a script would and checks its output,
+// messages, exit status and files.
+
+#include "shell/field_export.h"
+#include "shell/field_image_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FieldImageBuilder;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_image = m_dir / "phone.bin";
+        Save(m_image, FieldImageBuilder(0x2000)
+                          .Record(0x1234, 251, 0x02, Bytes{0x0A, 0x1B, 0x2C})
+                          .Record(20, 0, 0x08, Bytes{0x08, 0x1A, 0x32, 0x54, 0x76, 0x98, 0x10, 0x32, 0x54})
+                          .Record(0x300, 16383, 0x00, Bytes{0x77})
+                          .Bytes());
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    static void Save(const fs::path &path, const Bytes &bytes)
+    {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Runs `program` (the built tool unless given) with stdout and stderr
+    // captured in files.
+    Outcome Run(std::vector<std::string> args, const std::string &program = QUORVANE_CLI) const
+    {
+        const auto outPath = m_dir / "stdout.captured";
+        const auto errPath = m_dir / "stderr.captured";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char *> argv{const_cast<char *>(program.c_str())};
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Outcome outcome;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return outcome;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.out = Slurp(outPath);
+        outcome.err = Slurp(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return outcome;
+    }
+
+    [[nodiscard]] std::string Infos() const { return std::string(QUORVANE_TEST_DATA) + "/infos.ini"; }
+    [[nodiscard]] std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+    fs::path m_image;
+};
+
+TEST_F(CliTest, FindPrintsTheReportAndTellsTheOutcomeByStatus)
+{
+    const struct {
+        const char *number;
+        int status;
+        const char *out;
+    } cases[] = {
+        {"251", 0, "Field: 251\nРежим сети; GSM, DCS\nADDR: 1238\nLEN : 03\nDATA: 0A1B2C\n"},
+        {"$FB", 0, "Field: $FB\nthe same field, typed in hex\nADDR: 1238\nLEN : 03\nDATA: 0A1B2C\n"},
+        {"0", 0, "Field: 0\nIMEI\nADDR: 0018\nLEN : 09\nDATA: 081A32547698103254\nIMEI: 123456789012345\n"},
+        {"-1", 0, "Field: -1\n\nADDR: 0304\nLEN : 01\nDATA: 77\n"},
+        {"1000", 1, "Field: 1000\nСлужебное поле\nField not found\n"},
+        {"12a", 2, "ERROR\nEnter DEC (251 or 231 ...) or HEX ($1F or $BD ...)\n"},
+        {"251 ", 2, "ERROR\nEnter DEC (251 or 231 ...) or HEX ($1F or $BD ...)\n"},
+        {"-$1", 2, "ERROR\nEnter DEC (251 or 231 ...) or HEX ($1F or $BD ...)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        const auto outcome = Run({"find", m_image.string(), c.number, "--infos", Infos()});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, "");
+    }
+    // Options may stand anywhere, also as --infos=FILE.
+    const auto outcome = Run({"--infos=" + Infos(), "find", m_image.string(), "251"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.out.starts_with("Field: 251\nРежим сети"));
+}
+
+TEST_F(CliTest, FindReadsInfosBesideTheExecutable)
+{
+    const auto program = m_dir / "quorvane-cli";
+    fs::copy_file(QUORVANE_CLI, program);
+    auto outcome = Run({"find", m_image.string(), "251"}, program.string());
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "Field: 251\n\nADDR: 1238\nLEN : 03\nDATA: 0A1B2C\n");
+
+    std::ofstream(m_dir / "infos.ini") << "[field infos]\n251 = \"beside the program\"\n";
+    outcome = Run({"find", m_image.string(), "251"}, program.string());
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "Field: 251\nbeside the program\nADDR: 1238\nLEN : 03\nDATA: 0A1B2C\n");
+}
+
+TEST_F(CliTest, ExtractWritesTheExportToStandardOutputOrAFile)
+{
+    const std::string expected = "Field 0 (9 bytes): 08 1A 32 54 76 98 10 32 54 \r\n"
+                                 "Field 251 (3 bytes): 0A 1B 2C \r\n"
+                                 "Field 16383 (1 bytes): 77 \r\n";
+    auto outcome = Run({"extract", m_image.string()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.err, "");
+
+    const auto out = m_dir / "fields.txt";
+    std::ofstream(out) << "an older export that is much longer than the new one........................";
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    outcome = Run({"extract", m_image.string(), "-o", out.string()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(Slurp(out), expected);
+    EXPECT_EQ(fs::status(out).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    outcome = Run({"extract", m_image.string(), "-o", "-"});
+    EXPECT_EQ(outcome.out, expected);
+}
+
+TEST_F(CliTest, ExtractOfAnImageWithoutFieldsGivesAnEmptyFile)
+{
+    const auto blank = m_dir / "blank.bin";
+    Save(blank, Bytes(300, 0xFF));
+    const auto out = m_dir / "none.txt";
+    const auto outcome = Run({"extract", blank.string(), "-o", out.string()});
+    EXPECT_EQ(outcome.status, 0);
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_EQ(fs::file_size(out), 0u);
+}
+
+TEST_F(CliTest, ExtractNamesRecordsThatRunPastTheEnd)
+{
+    const auto cut = m_dir / "cut.bin";
+    Save(cut, FieldImageBuilder(40).Record(10, 3, 0x00, Bytes{0x33}).Record(34, 5, 0x0F).Bytes());
+    const auto outcome = Run({"extract", cut.string()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "Field 3 (1 bytes): 33 \r\n");
+    EXPECT_EQ(outcome.err, "quorvane-cli: " + cut.string() + ": field 5 runs past the end of the image and is not exported\n");
+}
+
+TEST_F(CliTest, FailuresGiveOneLineAndStatus2AndNoFile)
+{
+    const auto empty = m_dir / "empty.bin";
+    Save(empty, {});
+    fs::create_directory(m_dir / "folder");
+    const auto existing = m_dir / "existing.txt";
+    std::ofstream(existing) << "keep me";
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {"empty image", {"extract", empty.string(), "-o", (m_dir / "out.txt").string()},
+         "quorvane-cli: " + empty.string() + ": the image is empty (0 bytes); nothing to extract\n"},
+        {"missing image", {"extract", (m_dir / "missing.bin").string()},
+         "quorvane-cli: " + (m_dir / "missing.bin").string() + ": No such file or directory\n"},
+        {"image is a folder", {"find", (m_dir / "folder").string(), "1"},
+         "quorvane-cli: " + (m_dir / "folder").string() + ": Is a directory\n"},
+        {"output in a missing folder", {"extract", m_image.string(), "-o", (m_dir / "no/out.txt").string()},
+         "quorvane-cli: " + (m_dir / "no/out.txt").string() + ": No such file or directory\n"},
+        {"output is a folder", {"extract", m_image.string(), "-o", (m_dir / "folder").string()},
+         "quorvane-cli: " + (m_dir / "folder").string() + ": Is a directory\n"},
+        {"missing infos file", {"find", m_image.string(), "251", "--infos", (m_dir / "nope.ini").string()},
+         "quorvane-cli: " + (m_dir / "nope.ini").string() + ": No such file or directory\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = Names();
+        const auto outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(Names(), before);
+    }
+    EXPECT_EQ(Slurp(existing), "keep me");
+}
+
+TEST_F(CliTest, FullStandardOutputIsAFailure)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    // Run through a shell so that standard output is /dev/full.
+    const std::string command = std::string("exec '") + QUORVANE_CLI + "' extract '" + m_image.string() + "' >/dev/full";
+    const auto outcome = Run({"-c", command}, "/bin/sh");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "quorvane-cli: standard output: No space left on device\n");
+}
+
+TEST_F(CliTest, LongImageIsSearchedInItsFirstPartWithAWarning)
+{
+    const auto big = m_dir / "big.bin";
+    Save(big, FieldImageBuilder(std::size_t{5'000'004} + 10).Record(100, 9, 0x00, Bytes{0x99}).Record(5'000'004, 10, 0x00).Bytes());
+    const auto outcome = Run({"extract", big.string()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "Field 9 (1 bytes): 99 \r\n");
+    EXPECT_EQ(outcome.err, "quorvane-cli: " + big.string() +
+                               ": file of 5000014 bytes; field searches cover only its first 5000004 bytes\n");
+}
+
+TEST_F(CliTest, HelpAndUsageErrors)
+{
+    for (const char *help : {"--help", "-h"}) {
+        const auto outcome = Run({help});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(outcome.out.starts_with("Usage: quorvane-cli find IMAGE NUMBER [--infos FILE]\n"));
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char *problem;
+    } cases[] = {
+        {{}, "no command given"},
+        {{"list", "x.bin"}, "unknown command list"},
+        {{"find", "x.bin"}, "find needs IMAGE and NUMBER"},
+        {{"find", "x.bin", "1", "2"}, "find needs IMAGE and NUMBER"},
+        {{"extract"}, "extract needs IMAGE"},
+        {{"extract", "x.bin", "-o"}, "option -o needs a file name"},
+        {{"extract", "x.bin", "--verbose"}, "unknown option --verbose"},
+        {{"extract", "x.bin", "--infos", "i.ini"}, "option --infos belongs to find"},
+        {{"find", "x.bin", "1", "-o", "out.txt"}, "option -o belongs to extract"},
+    };
+    for (const auto &c : cases) {
+        const auto outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 2) << c.problem;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, std::string("quorvane-cli: ") + c.problem + "\nTry 'quorvane-cli --help'.\n");
+    }
+    // After "--" even a number that looks like an option is the NUMBER.
+    const auto outcome = Run({"find", m_image.string(), "--", "--help"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(outcome.out.starts_with("ERROR\n"));
+}
+
+} // namespace
+} // namespace quorvane
