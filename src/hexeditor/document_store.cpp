@@ -286,7 +286,10 @@ bool DocumentStore::SaveToFile(const std::string &AFileName)
         return false;
     if (m_createBackup && FModified && FFileName == AFileName) {
         const std::string backup = BackupFileName(AFileName);
-        if (backup != AFileName && !CopyFileSafely(AFileName, backup))
+        // A file removed since the last save has nothing left to back up;
+        // refusing would leave the user unable to save to that path again.
+        const bool vanished = ::access(AFileName.c_str(), F_OK) != 0 && errno == ENOENT;
+        if (backup != AFileName && !vanished && !CopyFileSafely(AFileName, backup))
             return false;
     }
     // The temporary file stays open: the copy reads it through the storage.

@@ -176,6 +176,20 @@ TEST_F(DocumentSaveTest, FailedBackupStopsTheSave)
     EXPECT_EQ(SaveDirEntries(), (std::vector<std::string>{"image.bin"}));
 }
 
+TEST_F(DocumentSaveTest, SavedFileRemovedSinceIsWrittenAgainWithoutBackup)
+{
+    const fs::path target = SaveDir() / "image.bin";
+    Load(PatternBytes(40));
+    Overwrite(0, 0x01);
+    ASSERT_TRUE(Store().SaveToFile(target));
+    fs::remove(target);
+
+    Overwrite(1, 0x02);
+    ASSERT_TRUE(Store().SaveToFile(target));
+    EXPECT_EQ(FileBytes(target), DocumentBytes(Store()));
+    EXPECT_EQ(SaveDirEntries(), (std::vector<std::string>{"image.bin"}));
+}
+
 TEST_F(DocumentSaveTest, UnwritableLocationFails)
 {
     Load(PatternBytes(10));
