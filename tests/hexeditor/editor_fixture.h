@@ -17,6 +17,10 @@ protected:
         editor.resize(800, 400);
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        // The only focusable widget of an active window takes the focus by
+        // itself; tests start without it and ask for it.
+        editor.clearFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor.hasFocus(); }));
     }
 
     void Load(const std::string &bytes)
