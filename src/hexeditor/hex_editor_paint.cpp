@@ -2,6 +2,7 @@
 // is drawn with one fill-and-text call, and the cursor's row gets the caret
 // and the twin-cell frame.
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -49,14 +50,23 @@ const std::array<QChar, 256> &AnsiCharacters()
     return table;
 }
 
-QString AnsiText(const std::string &text)
-{
-    const auto &characters = AnsiCharacters();
-    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        result[static_cast<qsizetype>(i)] = characters[static_cast<unsigned char>(text[i])];
-    return result;
-}
+// The text of a cell as the characters drawn, without a heap allocation:
+// cell texts are at most an offset's few characters long.
+class AnsiText {
+public:
+    explicit AnsiText(const std::string &text)
+        : m_size(static_cast<qsizetype>(std::min(text.size(), m_characters.size())))
+    {
+        const auto &table = AnsiCharacters();
+        for (qsizetype i = 0; i < m_size; ++i)
+            m_characters[static_cast<std::size_t>(i)] = table[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+    }
+    [[nodiscard]] QStringView View() const { return {m_characters.data(), m_size}; }
+
+private:
+    std::array<QChar, 32> m_characters;
+    qsizetype m_size;
+};
 
 QFont MarkerFont(QFont font)
 {
@@ -110,10 +120,10 @@ void THexEditor::PaintCell(GridCanvas &canvas, int ACol, int ARow, const QRect &
     if (cell.font == CellFont::Marker) {
         const QFont gridFont = canvas.Font();
         canvas.SetFont(MarkerFont(gridFont));
-        canvas.TextRect(ARect, AnsiText(cell.text), text, background);
+        canvas.TextRect(ARect, AnsiText(cell.text).View(), text, background);
         canvas.SetFont(gridFont);
     } else {
-        canvas.TextRect(ARect, AnsiText(cell.text), text, background);
+        canvas.TextRect(ARect, AnsiText(cell.text).View(), text, background);
     }
 
     if (cell.kind == CellKind::EmptyDocument && ACol == 2) {

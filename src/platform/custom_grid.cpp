@@ -423,6 +423,8 @@ void TCustomGrid::SetBorderStyle(TBorderStyle style)
 
 void TCustomGrid::SetCanvasFont(const QFont &font)
 {
+    if (font != m_canvasFont)
+        m_cellImages.Clear();
     m_canvasFont = font;
     Invalidate();
 }
@@ -512,7 +514,7 @@ void TCustomGrid::PaintGrid(QPainter &painter, const QRect &clip)
         rows.push_back({row, y});
     const int endY = y;
 
-    GridCanvas canvas(painter, m_canvasFont);
+    GridCanvas canvas(painter, m_canvasFont, m_cellImages);
     const bool focused = hasFocus();
     for (const Span &row : rows) {
         if (row.start + m_rowHeight <= clip.top() || row.start > clip.bottom())

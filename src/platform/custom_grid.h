@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "platform/caret.h"
+#include "platform/grid_canvas.h"
 #include "platform/posix/color_value.h"
 
 namespace quorvane {
-
-class GridCanvas;
 
 enum class TScrollStyle : unsigned char { ssNone, ssHorizontal, ssVertical, ssBoth };
 using enum TScrollStyle;
@@ -168,6 +167,7 @@ private:
     TScrollStyle m_scrollBars = ssBoth;
     TBorderStyle m_borderStyle = bsSingle;
     QFont m_canvasFont;
+    CellImageCache m_cellImages;
     bool m_settingBars = false;
     Caret m_caret;
 };
