@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fontconfig fonts-liberation fonts-dejavu-core
+  fontconfig fonts-liberation fonts-dejavu-core fonts-urw-base35
   xvfb xauth xdotool imagemagick
 )
 
