@@ -10,8 +10,9 @@ namespace quorvane {
 
 namespace {
 
-// The control's own state event, posted to itself after a change.
-const QEvent::Type StateChangedEvent = static_cast<QEvent::Type>(QEvent::User + 2);
+// The control's own state event, posted to itself after a change; a type of
+// its own, so that no other custom event is taken for it.
+const QEvent::Type StateChangedEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Shows the hourglass over the control and puts the previous shape back,
 // whatever way the work ends.
