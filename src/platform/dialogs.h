@@ -1,0 +1,50 @@
+#pragma once
+// The modal conversations the window has with its user: choosing a file,
+// a message box, the beep. They sit behind one interface so that tests can
+// answer them without a display and without waiting.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace quorvane {
+
+enum class FileDialogMode { Open, Save };
+
+enum class MessageKind { Information, Error };
+
+// Everything a file dialog is asked with, already in the form the stored
+// dialog settings give it.
+struct FileDialogRequest {
+    FileDialogMode mode = FileDialogMode::Open;
+    QStringList nameFilters;   // "BIN Files (*.bin)", ...
+    QString defaultSuffix;     // without the dot; empty for none
+    QString initialFileName;
+    bool overwritePrompt = false;
+    bool sizable = true;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The chosen file's full path, or nothing when the user cancels. An
+    // overwrite question, when asked for, is part of choosing.
+    [[nodiscard]] virtual std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual void ShowMessage(QWidget *parent, MessageKind kind, const QString &text) = 0;
+    virtual void Beep() = 0;
+};
+
+// The real thing, on Qt's dialogs and the display's bell.
+class SystemDialogs final : public Dialogs {
+public:
+    [[nodiscard]] std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override;
+    void ShowMessage(QWidget *parent, MessageKind kind, const QString &text) override;
+    void Beep() override;
+};
+
+// The process-wide instance windows use unless they are given another.
+[[nodiscard]] Dialogs &DefaultDialogs();
+
+} // namespace quorvane

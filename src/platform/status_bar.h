@@ -1,0 +1,27 @@
+#pragma once
+// A status bar of fixed-width text panels, left to right; a text wider than
+// its panel is cut off at the panel's edge.
+
+#include <QStatusBar>
+#include <vector>
+
+class QLabel;
+
+namespace quorvane {
+
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    void AddPanel(int width, const QString &text = {});
+    [[nodiscard]] int PanelCount() const { return static_cast<int>(m_panels.size()); }
+    [[nodiscard]] QString PanelText(int index) const;
+    void SetPanelText(int index, const QString &text);
+    [[nodiscard]] int PanelWidth(int index) const;
+
+private:
+    std::vector<QLabel *> m_panels;
+};
+
+} // namespace quorvane

@@ -1,0 +1,80 @@
+#pragma once
+// The application's one window: the report memo, the progress bar, the
+// command row (Open, Save, Extract, Find Field), the hex editor He below a
+// splitter, and the status bar.
+
+#include "platform/dialogs.h"
+#include "platform/file_dialog.h"
+
+#include <QWidget>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+
+namespace quorvane {
+
+class StatusBar;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // dialogs answers every question the window asks; the system's own when
+    // none is given.
+    explicit TForm1(Dialogs *dialogs = nullptr, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Opens a file as the Open command does after its dialog; errors are
+    // shown in the standard error box. False when nothing was opened.
+    bool OpenFile(const QString &fileName);
+
+    // Where field descriptions are read from; infos.ini beside the
+    // executable unless set.
+    [[nodiscard]] QString InfosFileName() const { return m_infosFileName; }
+    void SetInfosFileName(const QString &fileName) { m_infosFileName = fileName; }
+
+    // Handlers of the window's controls, named after control and event.
+    void SpeedButton1Click(); // Find Field
+    void SpeedButton2Click(); // Open
+    void SpeedButton3Click(); // Save
+    void SpeedButton4Click(); // Extract
+
+    QFrame *Panel1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QProgressBar *Bar1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QFrame *Panel2 = nullptr;
+    StatusBar *Status = nullptr;
+    FileDialog Open{FileDialogMode::Open};
+    FileDialog Save{FileDialogMode::Save};
+    FileDialog SaveDialog1{FileDialogMode::Save};
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    // Runs a handler under the standard error box.
+    void Guarded(const std::function<void()> &handler);
+    void LoadFile(const QString &fileName);
+    void ResizeEditor();
+
+    Dialogs *m_dialogs;
+    QString m_infosFileName;
+};
+
+} // namespace quorvane

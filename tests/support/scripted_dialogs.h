@@ -1,0 +1,50 @@
+#pragma once
+// Dialogs answered from a script: file choices are taken from a queue (an
+// empty queue, or a queued Cancel, is a cancel), messages and beeps are
+// recorded. Nothing waits for a user.
+
+#include "platform/dialogs.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace quorvane::testing {
+
+struct RecordedMessage {
+    MessageKind kind;
+    QString text;
+};
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    void Choose(const QString &path) { m_choices.push_back(path); }
+    void Cancel() { m_choices.push_back(QString()); }
+    [[nodiscard]] std::size_t PendingChoices() const { return m_choices.size(); }
+
+    std::vector<FileDialogRequest> requests;
+    std::vector<RecordedMessage> messages;
+    int beeps = 0;
+
+    std::optional<QString> ChooseFile(QWidget *, const FileDialogRequest &request) override
+    {
+        requests.push_back(request);
+        if (m_choices.empty())
+            return std::nullopt;
+        const QString choice = m_choices.front();
+        m_choices.pop_front();
+        if (choice.isNull())
+            return std::nullopt;
+        return choice;
+    }
+    void ShowMessage(QWidget *, MessageKind kind, const QString &text) override
+    {
+        messages.push_back({kind, text});
+    }
+    void Beep() override { ++beeps; }
+
+private:
+    std::deque<QString> m_choices; // a null string stands for a cancel
+};
+
+} // namespace quorvane::testing
