@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_dialog.h"
+#include "shell/memory_image.h"
 
 #include <QWidget>
 #include <functional>
@@ -20,6 +21,7 @@ class QToolButton;
 namespace quorvane {
 
 class StatusBar;
+class THexEditor;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -43,6 +45,11 @@ public:
     void SpeedButton2Click(); // Open
     void SpeedButton3Click(); // Save
     void SpeedButton4Click(); // Extract
+    void HeClick();           // cursor address into the status bar
+    void HeMouseUp();         // selection size into the status bar
+
+    // The memory image: the bytes of the last opened file, as opened.
+    [[nodiscard]] const MemoryImage &Image() const { return m_image; }
 
     QFrame *Panel1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
@@ -55,6 +62,7 @@ public:
     QToolButton *SpeedButton1 = nullptr;
     QSplitter *Splitter1 = nullptr;
     QFrame *Panel2 = nullptr;
+    THexEditor *He = nullptr;
     StatusBar *Status = nullptr;
     FileDialog Open{FileDialogMode::Open};
     FileDialog Save{FileDialogMode::Save};
@@ -75,6 +83,7 @@ private:
 
     Dialogs *m_dialogs;
     QString m_infosFileName;
+    MemoryImage m_image;
 };
 
 } // namespace quorvane
