@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "hexeditor/hex_editor.h"
 #include "platform/error_box.h"
 #include "platform/status_bar.h"
 #include "shell/main_window_icons.h"
@@ -160,6 +161,11 @@ void TForm1::CreateControls()
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel2->setLineWidth(kBevel);
 
+    He = new THexEditor(Panel2);
+    He->setObjectName(QStringLiteral("He"));
+    He->setGeometry(kBevel, kBevel, kClientWidth - 2 * kBevel,
+                    kClientHeight - kPanel1Height - kSplitterHeight - kStatusHeight - 2 * kBevel);
+
     // Panel1 keeps its height when the window grows or shrinks; Panel2 takes
     // what is left.
     Splitter1->setStretchFactor(0, 0);
@@ -204,6 +210,8 @@ void TForm1::ConnectHandlers()
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton2Click(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton4Click(); }); });
+    connect(He, &THexEditor::OnClick, this, [this] { Guarded([this] { HeClick(); }); });
+    connect(He, &THexEditor::OnMouseUp, this, [this] { Guarded([this] { HeMouseUp(); }); });
 }
 
 void TForm1::Guarded(const std::function<void()> &handler)
@@ -254,6 +262,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::ResizeEditor()
+{
+    He->setGeometry(Panel2->rect().adjusted(kBevel, kBevel, -kBevel, -kBevel));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

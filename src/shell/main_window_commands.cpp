@@ -85,7 +85,7 @@ void TForm1::LoadFile(const QString &fileName)
         m_dialogs->ShowMessage(this, MessageKind::Information,
                                QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
                                               "but Find Field and Extract cover only its first %1 bytes.")
-                                   .arg(QLocale::c().toString(ImageCapacity)));
+                                   .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(ImageCapacity)));
     }
 }
 

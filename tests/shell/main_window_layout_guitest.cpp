@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "hexeditor/hex_editor.h"
 #include "platform/status_bar.h"
 
 #include <QLabel>
@@ -37,6 +38,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThem)
         {"Edit1", form->Edit1, QRect(400, 185, 49, 24)},
         {"SpeedButton1", form->SpeedButton1, QRect(456, 183, 41, 28)},
         {"Panel2", form->Panel2, QRect(0, 220, 527, 255)},
+        {"He", form->He, QRect(1, 1, 525, 253)},
         {"Status", form->Status, QRect(0, 475, 527, 19)},
     };
     for (const Case &c : cases)
@@ -124,6 +126,7 @@ TEST_F(LayoutTest, ResizingKeepsTheTopRowAndGivesTheRestToTheEditor)
     EXPECT_EQ(form->Bar1->geometry(), QRect(1, 169, 798, 8));
     EXPECT_EQ(form->SpeedButton1->pos(), QPoint(456, 183));
     EXPECT_EQ(form->Panel2->geometry(), QRect(0, 220, 800, 700 - 220 - 19));
+    EXPECT_EQ(form->He->geometry(), QRect(1, 1, 798, 700 - 220 - 19 - 2));
     EXPECT_EQ(form->Status->geometry(), QRect(0, 681, 800, 19));
 }
 

@@ -4,6 +4,7 @@
 // recorded. Nothing waits for a user.
 
 #include "platform/dialogs.h"
+#include "support/qt_printers.h"
 
 #include <deque>
 #include <optional>
