@@ -1,18 +1,17 @@
-// Start-up: the main window, and the file named on the command line opened
-// in it as the Open command would.
+// Start-up: the main window until it is closed. A file named on the command
+// line is opened at once, as the Open command would open it.
+#include "platform/application.h"
 #include "shell/main_window.h"
 
-#include <QApplication>
 #include <QStringList>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvane"));
+    quorvane::Application app(argc, argv);
     quorvane::TForm1 form;
     form.show();
-    const QStringList arguments = QApplication::arguments();
+    const QStringList arguments = quorvane::Application::arguments();
     if (arguments.size() > 1)
         form.OpenFile(arguments.at(1));
-    return app.exec();
+    return quorvane::Application::exec();
 }
