@@ -70,6 +70,36 @@ QString DroppedFile(const QMimeData *data)
     return urls.front().toLocalFile();
 }
 
+// The editor as this window shows it: 16 bytes a row, hex offsets, ANSI
+// characters, changed bytes on pale yellow.
+void ConfigureEditor(THexEditor &editor)
+{
+    editor.SetBytesPerLine(16);
+    editor.SetBytesPerColumn(1);
+    editor.SetOffsetDisplay(odHex);
+    editor.SetOffsetSeparator(':');
+    editor.SetTranslation(ttAnsi);
+    editor.SetBackupExtension(".bak");
+    editor.SetFocusFrame(true);
+    editor.setCursor(Qt::IBeamCursor);
+    editor.viewport()->setCursor(Qt::IBeamCursor);
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier"), QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(16);
+    editor.setFont(font);
+    TColors &colors = editor.Colors();
+    colors.SetBackground(clWindow);
+    colors.SetPositionBackground(clMaroon);
+    colors.SetPositionText(clWhite);
+    colors.SetChangedBackground(11075583); // red 255, green 255, blue 168
+    colors.SetChangedText(clMaroon);
+    colors.SetCursorFrame(clNavy);
+    colors.SetOffset(clBlack);
+    colors.SetOddColumn(clNavy);
+    colors.SetEvenColumn(clNavy);
+}
+
 } // namespace
 
 TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
@@ -165,6 +195,7 @@ void TForm1::CreateControls()
     He->setObjectName(QStringLiteral("He"));
     He->setGeometry(kBevel, kBevel, kClientWidth - 2 * kBevel,
                     kClientHeight - kPanel1Height - kSplitterHeight - kStatusHeight - 2 * kBevel);
+    ConfigureEditor(*He);
 
     // Panel1 keeps its height when the window grows or shrinks; Panel2 takes
     // what is left.
@@ -210,8 +241,10 @@ void TForm1::ConnectHandlers()
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton2Click(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton4Click(); }); });
-    connect(He, &THexEditor::OnClick, this, [this] { Guarded([this] { HeClick(); }); });
-    connect(He, &THexEditor::OnMouseUp, this, [this] { Guarded([this] { HeMouseUp(); }); });
+    He->OnClick = [this](QObject *) { Guarded([this] { HeClick(); }); };
+    He->OnMouseUp = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        Guarded([this] { HeMouseUp(); });
+    };
 }
 
 void TForm1::Guarded(const std::function<void()> &handler)

@@ -189,6 +189,14 @@ TEST_F(FindExtractTest, AnExportThatCannotBeWrittenLeavesNoFileBehind)
     }
 }
 
+TEST_F(FindExtractTest, AClickInTheEmptyStartDocumentShowsAddressZero)
+{
+    form->He->OnClick(form->He);
+    form->He->OnMouseUp(form->He, Qt::LeftButton, Qt::NoModifier, 10, 10);
+    EXPECT_EQ(form->Status->PanelText(2), "ADR 0x0000");
+    EXPECT_EQ(form->Status->PanelText(3), "Sel. 0x0001 bytes");
+}
+
 TEST_F(FindExtractTest, ClicksAndReleasesInTheEditorFillTheLastTwoPanels)
 {
     OpenImage();
@@ -208,8 +216,9 @@ TEST_F(FindExtractTest, ClicksAndReleasesInTheEditorFillTheLastTwoPanels)
         form->He->SetSelStart(c.selStart);
         if (c.selEnd >= 0)
             form->He->SetSelEnd(c.selEnd);
-        form->HeClick();
-        form->HeMouseUp();
+        // Raised by the editor on a left click and on a button release.
+        form->He->OnClick(form->He);
+        form->He->OnMouseUp(form->He, Qt::RightButton, Qt::NoModifier, 10, 10);
         EXPECT_EQ(form->Status->PanelText(2), c.address);
         EXPECT_EQ(form->Status->PanelText(3), c.selection);
     }

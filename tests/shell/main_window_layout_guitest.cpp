@@ -117,6 +117,40 @@ TEST_F(LayoutTest, DialogsHaveTheirFiltersExtensionsAndQuestions)
     }
 }
 
+TEST_F(LayoutTest, TheEditorHasTheWindowsSettingsAndColours)
+{
+    THexEditor &he = *form->He;
+    EXPECT_EQ(he.BytesPerLine(), 16);
+    EXPECT_EQ(he.BytesPerColumn(), 1);
+    EXPECT_EQ(he.OffsetDisplay(), odHex);
+    EXPECT_EQ(he.OffsetSeparator(), ':');
+    EXPECT_EQ(he.Translation(), ttAnsi);
+    EXPECT_EQ(he.BackupExtension(), ".bak");
+    EXPECT_TRUE(he.FocusFrame());
+    EXPECT_EQ(he.viewport()->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_EQ(he.font().families().value(0), "Courier");
+    EXPECT_EQ(he.font().pixelSize(), 16);
+    struct Case {
+        const char *name;
+        TColor actual;
+        TColor expected;
+    };
+    const TColors &colors = he.Colors();
+    const Case cases[] = {
+        {"Background", colors.Background(), clWindow},
+        {"PositionBackground", colors.PositionBackground(), clMaroon},
+        {"PositionText", colors.PositionText(), clWhite},
+        {"ChangedBackground", colors.ChangedBackground(), 11075583},
+        {"ChangedText", colors.ChangedText(), clMaroon},
+        {"CursorFrame", colors.CursorFrame(), clNavy},
+        {"Offset", colors.Offset(), clBlack},
+        {"OddColumn", colors.OddColumn(), clNavy},
+        {"EvenColumn", colors.EvenColumn(), clNavy},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
 TEST_F(LayoutTest, ResizingKeepsTheTopRowAndGivesTheRestToTheEditor)
 {
     form->resize(800, 700);
