@@ -73,8 +73,9 @@ void TForm1::SpeedButton2Click()
 void TForm1::LoadFile(const QString &fileName)
 {
     std::istringstream stream(ReadWholeFile(fileName));
-    // The editor first: when it cannot take the file, the image and the
-    // status bar still describe the same last good Open.
+    // The editor first: when it cannot take the file it shows an empty
+    // document, and the image and the status bar are left as they were
+    // rather than describing a file the editor does not show.
     He->LoadFromStream(stream);
     const std::string_view bytes = stream.view();
     const FillOutcome outcome = m_image.Fill(
@@ -95,7 +96,7 @@ void TForm1::SpeedButton3Click()
         return;
     // A failed save leaves the file as it was and says nothing, as the
     // editor reports only through its result.
-    (void)He->SaveToFile(Save.FileName.toStdString());
+    (void)He->SaveToFile(QFile::encodeName(Save.FileName).toStdString());
 }
 
 void TForm1::HeClick()
@@ -116,7 +117,7 @@ void TForm1::HeMouseUp()
 void TForm1::SpeedButton1Click()
 {
     const FieldReport report =
-        BuildFieldReport(m_image.Bytes(), Edit1->text().toStdString(), InfosFileLookup(m_infosFileName.toStdString()));
+        BuildFieldReport(m_image.Bytes(), Edit1->text().toStdString(), InfosFileLookup(QFile::encodeName(m_infosFileName).toStdString()));
     if (report.outcome == FieldReportOutcome::ConversionError) {
         m_dialogs->Beep();
         AppendLines(*Memo1, report.lines);
@@ -143,12 +144,13 @@ void TForm1::SpeedButton4Click()
     }
     const FieldExport fields = ExportFields(m_image.Bytes(), [this](int id) { Bar1->setValue(id); });
     if (SaveDialog1.Execute(*m_dialogs, this)) {
-        const std::string name = SaveDialog1.FileName.toStdString();
+        const QString &name = SaveDialog1.FileName;
         // Written beside the target and renamed over it: a failed export
         // never leaves a truncated file behind.
-        const SafeWriteResult written = WriteFileSafely(name, fields.FileBytes());
+        const SafeWriteResult written =
+            WriteFileSafely(QFile::encodeName(name).toStdString(), fields.FileBytes());
         if (!written)
-            throw CannotCreateFile(name, written.errorText);
+            throw CannotCreateFile(name.toStdString(), written.errorText);
     }
     repaint();
     Bar1->setValue(0);

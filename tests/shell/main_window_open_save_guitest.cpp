@@ -144,6 +144,17 @@ TEST_F(OpenSaveTest, AFileDroppedOnTheWindowOpens)
     ExpectStatus(second, "24bytes");
     EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
 
+    // On the editor it opens as well.
+    const QString third = WriteFile("third.bin", ImageBuilder(12).Bytes());
+    QMimeData thirdData;
+    thirdData.setUrls({QUrl::fromLocalFile(third)});
+    QDragEnterEvent editorEnter(QPoint(10, 10), Qt::CopyAction, &thirdData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->He->viewport(), &editorEnter);
+    EXPECT_TRUE(editorEnter.isAccepted());
+    QDropEvent editorDrop(QPointF(10, 10), Qt::CopyAction, &thirdData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->He->viewport(), &editorDrop);
+    ExpectStatus(third, "12bytes");
+
     // Several files, or none that is local, are not taken.
     QMimeData several;
     several.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(second)});
