@@ -13,9 +13,14 @@ Application::Application(int &argc, char **argv, Dialogs &dialogs) : QApplicatio
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
-    bool result = false;
-    RunHandler(m_dialogs, activeWindow(), [&] { result = QApplication::notify(receiver, event); });
-    return result;
+    std::exception_ptr error;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    ShowHandlerError(m_dialogs, activeWindow(), error);
+    return false;
 }
 
 } // namespace quorvane

@@ -7,19 +7,28 @@ namespace quorvane {
 
 bool RunHandler(Dialogs &dialogs, QWidget *parent, const std::function<void()> &handler)
 {
-    QString message;
+    std::exception_ptr error;
     try {
         handler();
         return true;
-    } catch (const std::exception &error) {
-        message = QString::fromUtf8(error.what());
     } catch (...) {
-        message = QStringLiteral("Unknown error");
+        error = std::current_exception();
     }
-    // Shown outside the catch block so that a message box that itself fails
-    // is not taken for the handler's error.
-    dialogs.ShowMessage(parent, MessageKind::Error, message);
+    // Shown outside the catch block: the message box runs its own event loop.
+    ShowHandlerError(dialogs, parent, error);
     return false;
+}
+
+void ShowHandlerError(Dialogs &dialogs, QWidget *parent, const std::exception_ptr &error)
+{
+    QString message = QStringLiteral("Unknown error");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    dialogs.ShowMessage(parent, MessageKind::Error, message);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,10 @@ namespace quorvane {
 // Runs one handler. Returns false when it ended with an error, which has
 // then been shown.
 bool RunHandler(Dialogs &dialogs, QWidget *parent, const std::function<void()> &handler);
+
+// Shows a caught error in the standard error box: its message for a standard
+// exception, a general one otherwise.
+void ShowHandlerError(Dialogs &dialogs, QWidget *parent, const std::exception_ptr &error);
 
 // The file errors the window reports, with the platform's wording.
 class FileError : public std::runtime_error {
