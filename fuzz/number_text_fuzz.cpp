@@ -12,32 +12,35 @@ namespace quorvane::fuzz {
 
 namespace {
 
+// The digits without leading zeros ("0" for all zeros).
+std::string Significant(const std::string &digits)
+{
+    const auto first = digits.find_first_not_of('0');
+    return first == std::string::npos ? "0" : digits.substr(first);
+}
+
 std::optional<std::int32_t> Reference(const std::string &text)
 {
     static const std::regex decimal(R"(^ *([+-]?)([0-9]+)$)");
     static const std::regex hex(R"(^ *(\$|x|X|0x|0X)([0-9a-fA-F]+)$)");
     std::smatch m;
     if (std::regex_match(text, m, decimal)) {
-        const std::string digits = m[2].str();
-        const auto first = digits.find_first_not_of('0');
-        const std::string significant = first == std::string::npos ? "0" : digits.substr(first);
-        if (significant.size() > 10)
+        const std::string digits = Significant(m[2].str());
+        if (digits.size() > 10)
             return std::nullopt;
         std::int64_t magnitude = 0;
-        std::from_chars(significant.data(), significant.data() + significant.size(), magnitude);
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
         const std::int64_t value = m[1].str() == "-" ? -magnitude : magnitude;
         if (value < INT32_MIN || value > INT32_MAX)
             return std::nullopt;
         return static_cast<std::int32_t>(value);
     }
     if (std::regex_match(text, m, hex)) {
-        const std::string digits = m[2].str();
-        const auto first = digits.find_first_not_of('0');
-        const std::string significant = first == std::string::npos ? "0" : digits.substr(first);
-        if (significant.size() > 8)
+        const std::string digits = Significant(m[2].str());
+        if (digits.size() > 8)
             return std::nullopt;
         std::uint32_t value = 0;
-        std::from_chars(significant.data(), significant.data() + significant.size(), value, 16);
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
         return static_cast<std::int32_t>(value);
     }
     return std::nullopt;
