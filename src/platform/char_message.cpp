@@ -1,0 +1,46 @@
+#include "platform/char_message.h"
+
+#include "platform/posix/code_pages.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace quorvane {
+
+std::optional<std::uint8_t> UnicodeToAnsi(char32_t ch)
+{
+    static const std::array<char32_t, 256> unicodeOfAnsi = [] {
+        std::array<char32_t, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[static_cast<std::size_t>(b)] = AnsiToUnicode(static_cast<std::uint8_t>(b));
+        return table;
+    }();
+    // The page's undefined codes read as the substitute; the search meets
+    // the real one first.
+    const auto it = std::find(unicodeOfAnsi.begin(), unicodeOfAnsi.end(), ch);
+    if (it == unicodeOfAnsi.end())
+        return std::nullopt;
+    return static_cast<std::uint8_t>(it - unicodeOfAnsi.begin());
+}
+
+std::optional<std::uint8_t> CharMessageOf(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier))
+        return std::nullopt;
+    if (event.key() == Qt::Key_Delete)
+        return std::nullopt;
+    const QList<uint> codePoints = event.text().toUcs4();
+    if (codePoints.size() != 1)
+        return std::nullopt;
+    return UnicodeToAnsi(static_cast<char32_t>(codePoints.front()));
+}
+
+std::uint8_t ComposedToAnsi(ComposedCode code)
+{
+    return code.oem ? ConvertOemToAnsi(code.code) : code.code;
+}
+
+} // namespace quorvane
