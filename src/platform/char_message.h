@@ -17,7 +17,8 @@ namespace quorvane {
 
 // The character of a key press: its text when that is one character of the
 // ANSI page. Keys pressed with Alt but without Ctrl type nothing (they are
-// menu keys), and neither does Delete.
+// menu keys), and neither does Delete; with Ctrl alone letters type their
+// control codes (Ctrl+T is 0x14) and other keys nothing.
 [[nodiscard]] std::optional<std::uint8_t> CharMessageOf(const QKeyEvent &event);
 
 // The ANSI character of a code typed with Alt on the keypad: OEM codes are

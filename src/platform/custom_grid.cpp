@@ -23,6 +23,7 @@ TCustomGrid::TCustomGrid(QWidget *parent)
     SetBorderStyle(bsSingle);
     SetScrollBars(ssBoth);
     LayoutChanged();
+    InitInput();
 }
 
 TCustomGrid::~TCustomGrid() = default;

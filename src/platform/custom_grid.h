@@ -6,12 +6,17 @@
 // (PaintCell). It knows nothing of what the cells show.
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/caret.h"
 #include "platform/grid_canvas.h"
+#include "platform/posix/alt_numpad.h"
 #include "platform/posix/color_value.h"
+#include "platform/posix/shift_state.h"
+#include "platform/posix/virtual_key.h"
 
 namespace quorvane {
 
@@ -30,6 +35,16 @@ struct TGridDrawState {
 using TNotifyEvent = std::function<void(QObject *sender)>;
 using TMouseEvent = std::function<void(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
                                        int x, int y)>;
+using TMouseMoveEvent = std::function<void(QObject *sender, Qt::KeyboardModifiers shift, int x, int y)>;
+// Handled set to true stops the wheel's default action.
+using TMouseWheelEvent = std::function<void(QObject *sender, Qt::KeyboardModifiers shift, int wheelDelta,
+                                            QPoint mousePos, bool &handled)>;
+using TMouseWheelUpDownEvent =
+    std::function<void(QObject *sender, Qt::KeyboardModifiers shift, QPoint mousePos, bool &handled)>;
+// Key 0 after the handler means the key was used up.
+using TKeyEvent = std::function<void(QObject *sender, vk::Code &key, ShiftState shift)>;
+// One typed character of the ANSI code page; 0 after the handler drops it.
+using TKeyPressEvent = std::function<void(QObject *sender, std::uint8_t &key)>;
 
 class TCustomGrid : public QAbstractScrollArea {
     Q_OBJECT
@@ -115,6 +130,26 @@ public:
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+
+    // --- dragging (custom_grid_input.cpp) -----------------------------------
+    // A left press on a scrolling cell starts the drag state, which ends
+    // with the button's release or the loss of the focus.
+    [[nodiscard]] bool Dragging() const { return m_dragging; }
+    // Runs every 60 ms while dragging.
+    [[nodiscard]] const QTimer &DragScrollTimer() const { return m_dragScrollTimer; }
+    // Tests take the steps themselves instead of waiting for the timer.
+    void SetDragScrollInterval(int milliseconds) { m_dragScrollTimer.setInterval(milliseconds); }
+    // One step of the timer: while the pointer is beyond the fully visible
+    // cells, scrolls one row or column towards it and makes the cell along
+    // the pointer at the view's edge current.
+    void DragScrollStep();
 
 protected:
     // Asked before any cell becomes current; the default allows every cell.
@@ -123,6 +158,34 @@ protected:
     virtual void PaintCell(GridCanvas &canvas, int col, int row, const QRect &rect, TGridDrawState state);
     // After a scroll bar moved the view; the current cell stays.
     virtual void HandleScroll(Qt::Orientation orientation);
+
+    // Input in the control model's terms (custom_grid_input.cpp). Keys are
+    // position codes with the modifiers held at that moment, the key's own
+    // press included; characters are single ANSI bytes.
+    // Raises OnKeyDown, then handles the grid's own keys: Left one column
+    // left, Ctrl+Left a page of columns left, Ctrl+Up and Ctrl+Down scroll
+    // the view by a row. All others do nothing here.
+    virtual void HandleKeyDown(vk::Code &key, ShiftState shift);
+    // Raises OnKeyUp.
+    virtual void HandleKeyUp(vk::Code &key, ShiftState shift);
+    // A typed character: raises OnKeyPress.
+    virtual void HandleChar(std::uint8_t ch);
+    // Takes the focus; a left press that is no double click makes a
+    // scrolling cell under the pointer current and starts the drag state, a
+    // left double click raises OnDblClick; then raises OnMouseDown. Shift
+    // holds the buttons and, for the second press of a double click, Double.
+    virtual void HandleMouseDown(Qt::MouseButton button, ShiftState shift, int x, int y);
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // Tab and Shift+Tab are keys of the grid, not focus moves.
+    bool focusNextPrevChild(bool next) override;
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -170,6 +233,19 @@ private:
     CellImageCache m_cellImages;
     bool m_settingBars = false;
     Caret m_caret;
+
+    // Input state (custom_grid_input.cpp).
+    void InitInput();
+    void MouseDown(QMouseEvent *event, bool doubleClick);
+    // Makes the scrolling cell under Point current when it is in the client
+    // area and not current yet.
+    void DragTo(QPoint point);
+    void EndDrag();
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QTimer m_dragScrollTimer;
+    int m_wheelDelta = 0;
+    AltNumpadComposer m_altNumpad;
 };
 
 } // namespace quorvane

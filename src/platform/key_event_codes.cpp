@@ -175,4 +175,16 @@ ShiftState ShiftStateOf(Qt::MouseButtons buttons)
     return s;
 }
 
+Qt::KeyboardModifiers QtModifiersOf(ShiftState shift)
+{
+    Qt::KeyboardModifiers mods;
+    if (shift.Has(ShiftFlag::Shift))
+        mods |= Qt::ShiftModifier;
+    if (shift.Has(ShiftFlag::Ctrl))
+        mods |= Qt::ControlModifier;
+    if (shift.Has(ShiftFlag::Alt))
+        mods |= Qt::AltModifier;
+    return mods;
+}
+
 } // namespace quorvane

@@ -30,4 +30,7 @@ namespace quorvane {
 // Left, Right and Middle of a set of held mouse buttons.
 [[nodiscard]] ShiftState ShiftStateOf(Qt::MouseButtons buttons);
 
+// The Qt modifier set of Shift, Ctrl and Alt in a modifier set.
+[[nodiscard]] Qt::KeyboardModifiers QtModifiersOf(ShiftState shift);
+
 } // namespace quorvane
