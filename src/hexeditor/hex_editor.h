@@ -7,8 +7,9 @@
 //
 // The class is spread over files by concern: hex_editor.cpp (construction,
 // document glue, layout, appearance, focus), hex_editor_paint.cpp (PaintCell),
-// hex_editor_cursor.cpp (cursor, selection and marker queries) and the input
-// files.
+// hex_editor_selection.cpp (cursor, selection filter and markers),
+// hex_editor_editing.cpp (the edits), hex_editor_keys.cpp and
+// hex_editor_mouse.cpp (input).
 #include <QImage>
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "hexeditor/document_store.h"
 #include "hexeditor/grid_geometry.h"
 #include "hexeditor/offset_text.h"
+#include "hexeditor/selection.h"
 #include "platform/colors.h"
 #include "platform/custom_grid.h"
 
@@ -75,6 +77,19 @@ public:
     [[nodiscard]] int SelLength() const;
     [[nodiscard]] bool IsSelected(int Offset) const;
     void ClearSelection(bool Repaint);
+    // Starts a selection at the old cursor cell or moves its free end to the
+    // new one; the cursor itself does not move.
+    void ExtendSelection(int OldCol, int OldRow, int NewCol, int NewRow);
+    // Puts the cursor on a byte counted from the start (Origin 0), the
+    // cursor (1) or the last byte (2). Outside the document it fails when
+    // Strict, else stops at the nearest end. False on an empty document.
+    bool Seek(int Offset, int Origin, bool Strict);
+    // The three selection fields; FSelAnchor -1 means nothing is selected.
+    [[nodiscard]] SelectionFields Selection() const { return {FSelFirst, FSelAnchor, FSelLast}; }
+    // While set, cursor moves extend the selection.
+    [[nodiscard]] bool Selecting() const { return FSelecting; }
+    // The Insert key's state, in effect only through IsInsertMode.
+    [[nodiscard]] bool InsertModeKey() const { return FInsertMode; }
     // Repaints both panes of the rows that hold offsets FromOffset..ToOffset.
     void InvalidateLines(int FromOffset, int ToOffset);
     // Sets marker Index (0..9) to grid row Line; -1 unsets it. Raises
@@ -89,6 +104,37 @@ public:
     void SetAllowInsertMode(bool value);
     [[nodiscard]] bool NoSizeChange() const { return FNoSizeChange; }
     void SetNoSizeChange(bool value);
+
+    // --- editing (hex_editor_editing.cpp) ------------------------------------
+    // Every edit asks the edit gate first and does nothing when refused.
+    // Overwrites the byte at Pos (read as OldValue) and repaints its three
+    // cells on grid row ARow; an equal value writes nothing.
+    void ChangeByte(std::uint8_t OldValue, std::uint8_t NewValue, int Pos, int ARow);
+    // Removes the selected bytes, or the byte at the cursor.
+    void DeleteSelection();
+    // Removes the byte before the cursor (Backward) or at it.
+    void DeleteByteAtCursor(bool Backward);
+    // Inserts Count bytes at Pos; inserted at the cursor they become selected.
+    void InsertBuffer(const void *Buffer, int Count, int Pos);
+    // Appends Count bytes, selects them and puts the cursor on the first.
+    void AppendBuffer(const void *Buffer, int Count);
+    // Puts Count bytes in place of the selection (under NoSizeChange fitted
+    // to its length), or inserts them at the cursor without one.
+    void ReplaceSelection(const void *Buffer, int Count);
+    // The bytes an edit removes, StartPos to EndPos - 1, and the cell for the
+    // cursor afterwards: the selection in the cursor's pane, or the cursor's byte.
+    void GetDeleteRange(int &StartPos, int &EndPos, int &ACol, int &ARow);
+    // Removes StartPos .. EndPos - 1, puts the cursor on (ACol, ARow) or on
+    // the last byte when that lies after the end, drops the selection.
+    void DeleteRange(int StartPos, int EndPos, int ACol, int ARow);
+
+    // --- keyboard (hex_editor_keys.cpp) ---------------------------------------
+    // The control's table of navigation, pane, marker and Shift keys. True
+    // when the key was used, whether or not the cursor moved.
+    bool HandleKey(ShiftState Shift, vk::Code Key);
+    // The character pane takes the next character as an OEM code after Alt
+    // was the last key released.
+    [[nodiscard]] bool AltKeyUp() const { return FAltKeyUp; }
 
     // --- layout -------------------------------------------------------------
     [[nodiscard]] int BytesPerLine() const { return FBytesPerLine; }
@@ -158,8 +204,23 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
+    void HandleKeyDown(vk::Code &Key, ShiftState Shift) override;
+    void HandleKeyUp(vk::Code &Key, ShiftState Shift) override;
+    // The character message: typing in either pane.
+    void HandleChar(std::uint8_t ch) override;
+    void HandleMouseDown(Qt::MouseButton Button, ShiftState Shift, int X, int Y) override;
+    // Keeps the caret on the cursor cell, or parks it while that is out of view.
+    void HandleScroll(Qt::Orientation orientation) override;
+
 private:
     void DataSizeChangedView();
+    void SetSelection(const SelectionFields &selection);
+    void TypeCharacter(std::uint8_t ch, int offset);
+    void TypeHexDigit(int digit, int offset);
+
+    // The selection filter's re-entry flag, one for all editors: clear only
+    // while a filter run and the one cursor move it starts are under way.
+    static inline bool m_filterArmed = true;
 
     // Fields in the order the control's documents list them; the document's
     // own (size, storage, read window, name, marks) live in FDocument.

@@ -1,0 +1,167 @@
+// Keyboard input of THexEditor: Insert, Backspace and Delete, the table of
+// navigation, pane, marker and Shift keys, and typing into either pane.
+#include "hexeditor/hex_digit_entry.h"
+#include "hexeditor/hex_editor.h"
+#include "hexeditor/key_navigation.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr ShiftState kCtrl{ShiftFlag::Ctrl};
+constexpr ShiftState kCtrlShift = ShiftFlag::Ctrl | ShiftFlag::Shift;
+
+} // namespace
+
+void THexEditor::HandleKeyDown(vk::Code &Key, ShiftState Shift)
+{
+    if (Key == vk::Insert) {
+        Key = vk::None;
+        FInsertMode = !FInsertMode;
+        if (FAutoCaretMode)
+            SetAutoCaretMode(true);
+        // Marks mean nothing once bytes can move.
+        FDocument.ClearModifiedBytes();
+        Invalidate();
+        NotifyStateChanged();
+        return;
+    }
+    const vk::Code original = Key;
+    if (Key == vk::Back) {
+        if (IsInsertMode()) {
+            Key = vk::None;
+            if (SelLength() > 0)
+                DeleteSelection();
+            DeleteByteAtCursor(true);
+        } else {
+            // The grid moves the cursor one column left.
+            Key = vk::Left;
+        }
+    } else if (Key == vk::Delete) {
+        Key = vk::None;
+        if (Shift == kCtrl || (SelLength() > 0 && IsInsertMode()))
+            DeleteSelection();
+        else if (IsInsertMode())
+            DeleteByteAtCursor(false);
+    }
+    if (HandleKey(Shift, original))
+        Key = vk::None;
+    else
+        TCustomGrid::HandleKeyDown(Key, Shift);
+}
+
+bool THexEditor::HandleKey(ShiftState Shift, vk::Code Key)
+{
+    if (Shift.Empty() && Key != vk::Shift && !IsInsertMode())
+        ClearSelection(true);
+
+    const GridView view{TopRow(), VisibleRowCount(), GridRows(), GridCols()};
+    if (const auto move =
+            NavigationMoveFor(Key, Shift, {CurrentCol(), CurrentRow()}, Geometry(), GetDataSize(), view)) {
+        if (move->topRow)
+            SetTopRow(*move->topRow);
+        if (move->target)
+            FocusCell(move->target->col, move->target->row, true);
+        return true;
+    }
+
+    if (Key >= vk::Key0 && Key <= vk::Key0 + 9) {
+        const auto digit = static_cast<std::uint8_t>(Key - vk::Key0);
+        if (Shift == kCtrlShift) {
+            SetMarker(digit, CurrentRow());
+            return true;
+        }
+        if (Shift == kCtrl) {
+            ClearSelection(true);
+            const int row = GetMarker(digit);
+            if (row < GridRows())
+                FocusCell(GridGeometry::FirstHexColumn, row, true);
+            else
+                SetMarker(digit, -1); // its row went with the bytes it held
+            return true;
+        }
+        return false;
+    }
+
+    if (Key == vk::Shift && Shift == ShiftState(ShiftFlag::Shift)) {
+        if (!FSelecting)
+            ClearSelection(true);
+        FSelecting = true;
+        return true;
+    }
+    return false;
+}
+
+void THexEditor::HandleKeyUp(vk::Code &Key, ShiftState Shift)
+{
+    FAltKeyUp = Key == vk::Menu;
+    TCustomGrid::HandleKeyUp(Key, Shift);
+}
+
+void THexEditor::HandleChar(std::uint8_t ch)
+{
+    const int offset = CellToOffset(CurrentCol(), CurrentRow());
+    if (offset >= GetDataSize() && !IsInsertMode())
+        return;
+    if (FInCharPane) {
+        TypeCharacter(ch, offset);
+        return;
+    }
+    if (const auto digit = HexDigitValue(ch))
+        TypeHexDigit(*digit, offset);
+}
+
+void THexEditor::TypeCharacter(std::uint8_t ch, int offset)
+{
+    // After Alt was released the character is a code of the OEM page
+    // (typed with Alt on the keypad), stored as it is, control codes too.
+    const std::uint8_t value = FAltKeyUp ? AnsiCharToOem(ch) : TranslateFromAnsiChar(ch, FTranslation);
+    if (value < 32 && !FAltKeyUp)
+        return;
+    FAltKeyUp = false;
+    const bool insert = IsInsertMode();
+    if (!insert)
+        ClearSelection(true);
+    if (insert) {
+        if (SelLength() > 0)
+            ReplaceSelection(&value, 1);
+        else
+            InsertBuffer(&value, 1, offset);
+    } else {
+        ChangeByte(FDocument.ReadByte(offset), value, offset, CurrentRow());
+    }
+    HandleKey({}, vk::Right);
+}
+
+void THexEditor::TypeHexDigit(int digit, int offset)
+{
+    const bool insert = IsInsertMode();
+    if (!insert)
+        ClearSelection(true);
+    const int size = GetDataSize();
+    const int first = OffsetToCell(offset, false).col;
+    const std::uint8_t old = offset < size ? FDocument.ReadByte(offset) : 0;
+    if (!insert || (CurrentCol() != first && SelLength() == 0)) {
+        // The digit replaces the nibble under the cursor.
+        const bool highNibble = CurrentCol() == first + FSwapNibbles;
+        ChangeByte(old, OverwriteNibble(old, digit, highNibble), offset, CurrentRow());
+        if (insert && offset + 1 == size) {
+            // Typing goes on past the end: a selected zero byte to fill next.
+            const std::uint8_t zero = 0;
+            AppendBuffer(&zero, 1);
+            return;
+        }
+        HandleKey({}, vk::Right);
+        return;
+    }
+    const std::uint8_t value = FirstColumnByte(digit, FSwapNibbles != 0);
+    if (size == 0)
+        AppendBuffer(&value, 1);
+    else if (SelLength() > 0)
+        ReplaceSelection(&value, 1);
+    else
+        InsertBuffer(&value, 1, offset);
+    HandleKey({}, vk::Right);
+}
+
+} // namespace quorvane
