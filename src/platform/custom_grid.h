@@ -238,11 +238,14 @@ private:
     void InitInput();
     void MouseDown(QMouseEvent *event, bool doubleClick);
     // Makes the scrolling cell under Point current when it is in the client
-    // area and not current yet.
+    // area, not current yet and not the cell last asked for.
     void DragTo(QPoint point);
     void EndDrag();
     bool m_dragging = false;
     QPoint m_dragPoint;
+    // The cell the drag last asked to make current; a refused cell stays
+    // refused while the pointer rests on it.
+    QPoint m_dragCell;
     QTimer m_dragScrollTimer;
     int m_wheelDelta = 0;
     AltNumpadComposer m_altNumpad;

@@ -158,6 +158,7 @@ void TCustomGrid::HandleMouseDown(Qt::MouseButton button, ShiftState shift, int 
             if (cell.x() >= m_fixedCols && cell.y() >= m_fixedRows) {
                 FocusCell(cell.x(), cell.y(), true);
                 m_dragging = true;
+                m_dragCell = cell;
                 m_dragPoint = {x, y};
                 m_dragScrollTimer.start();
             }
@@ -206,8 +207,10 @@ void TCustomGrid::DragTo(QPoint point)
     const QPoint cell = MouseCoord(point);
     if (cell.x() < m_fixedCols || cell.y() < m_fixedRows)
         return;
-    if (cell.x() != m_currentCol || cell.y() != m_currentRow)
-        FocusCell(cell.x(), cell.y(), false);
+    if (cell == m_dragCell || (cell.x() == m_currentCol && cell.y() == m_currentRow))
+        return;
+    m_dragCell = cell;
+    FocusCell(cell.x(), cell.y(), false);
 }
 
 void TCustomGrid::EndDrag()
@@ -254,6 +257,7 @@ void TCustomGrid::DragScrollStep()
         row = m_topRow + std::max(0, VisibleRowCount() - 1);
     if (col < m_fixedCols || row < m_fixedRows || col >= GridCols() || row >= m_rowCount)
         return;
+    m_dragCell = {col, row};
     if (col != m_currentCol || row != m_currentRow)
         FocusCell(col, row, false);
 }
