@@ -21,6 +21,23 @@ namespace {
 constexpr int kDragScrollInterval = 60; // milliseconds
 constexpr int kWheelNotch = 120;        // one notch of a wheel, in Qt's eighths of a degree
 
+// Keys that may go down while a code is typed with Alt without ending it.
+bool IsModifierOrLockKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_NumLock:
+    case Qt::Key_CapsLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void TCustomGrid::InitInput()
@@ -52,7 +69,7 @@ void TCustomGrid::keyPressEvent(QKeyEvent *event)
     } else if (const auto digit = KeypadDigitOf(*event); digit && keys.IsDown(vk::Menu)) {
         if (m_altNumpad.KeypadDigit(*digit))
             return;
-    } else {
+    } else if (!IsModifierOrLockKey(event->key())) {
         m_altNumpad.OtherKeyPressed();
     }
 

@@ -322,6 +322,28 @@ TEST_F(GridInputTest, AltKeypadCodeArrivesAfterAltIsReleased)
     EXPECT_EQ(grid->log, (std::vector<std::string>{"down 18 alt", "up 97", "up 99", "up 96", "up 18", "char 233"}));
 }
 
+TEST_F(GridInputTest, LockKeysDoNotEndAnAltKeypadCode)
+{
+    QTest::simulateEvent(grid.get(), true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(grid.get(), true, Qt::Key_6, Qt::AltModifier | Qt::KeypadModifier, QString("6"), false);
+    QTest::simulateEvent(grid.get(), true, Qt::Key_NumLock, Qt::AltModifier, QString(), false);
+    QTest::simulateEvent(grid.get(), true, Qt::Key_5, Qt::AltModifier | Qt::KeypadModifier, QString("5"), false);
+    QTest::simulateEvent(grid.get(), false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+    ASSERT_FALSE(grid->log.empty());
+    EXPECT_EQ(grid->log.back(), "char 65");
+}
+
+TEST_F(GridInputTest, AnotherKeyEndsAnAltKeypadCode)
+{
+    QTest::simulateEvent(grid.get(), true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(grid.get(), true, Qt::Key_6, Qt::AltModifier | Qt::KeypadModifier, QString("6"), false);
+    QTest::simulateEvent(grid.get(), true, Qt::Key_X, Qt::AltModifier, QString("x"), false);
+    QTest::simulateEvent(grid.get(), true, Qt::Key_5, Qt::AltModifier | Qt::KeypadModifier, QString("5"), false);
+    QTest::simulateEvent(grid.get(), false, Qt::Key_Alt, Qt::AltModifier, QString(), false);
+    for (const std::string &entry : grid->log)
+        EXPECT_EQ(entry.rfind("char", 0), std::string::npos) << entry;
+}
+
 TEST_F(GridInputTest, AltKeypadWithALeadingZeroIsAnAnsiCode)
 {
     QTest::simulateEvent(grid.get(), true, Qt::Key_Alt, Qt::NoModifier, QString(), false);
