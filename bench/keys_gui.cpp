@@ -97,7 +97,7 @@ void BM_OverwriteKeystroke(benchmark::State &state)
     }
     state.counters["modified"] = editor.Modified();
 }
-BENCHMARK(BM_OverwriteKeystroke)->Arg(1 << 20)->Arg(1 << 30)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OverwriteKeystroke)->Arg(1 << 20)->Arg(1 << 24)->Arg(1 << 28)->Arg(1 << 30)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PageDown(benchmark::State &state)
 {
