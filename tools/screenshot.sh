@@ -49,5 +49,8 @@ xdotool mousemove $((X + 600)) $((Y + 600))
 sleep 0.5
 
 mkdir -p "$(dirname "$out")"
-import -window "$window" "$out"
+# Taken from the screen, not from the window alone: that shows what the
+# user sees, scroll bars over the editor included.
+eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH, HEIGHT
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
 echo "screenshot: $out"
