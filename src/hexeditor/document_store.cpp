@@ -81,23 +81,35 @@ void DocumentStore::RemoveOwnTempFile()
     m_ownsTempFile = false;
 }
 
-void DocumentStore::CreateTempFile()
+FileStream DocumentStore::CreateFreshTempFile()
 {
-    // Our own earlier file at the name is replaced; anything else found there
-    // is left alone and the next name is used.
-    RemoveOwnTempFile();
+    // Anything found at the name, our own open file included, is left alone
+    // and the next name is used.
     const std::string dir = FTempFileName.substr(0, FTempFileName.rfind('/') + 1);
+    std::string name = FTempFileName;
+    std::uint32_t tick = m_tempTick;
     for (int tries = 0;; ++tries) {
         try {
-            FDataStorage = std::make_unique<FileStream>(CreatePrivateFile(FTempFileName));
-            m_ownsTempFile = true;
-            return;
+            FileStream file = CreatePrivateFile(name);
+            FTempFileName = name;
+            m_tempTick = tick;
+            return file;
         } catch (const std::system_error &error) {
             if (error.code() != std::errc::file_exists || tries == kMaxTempNameTries)
-                throw;
+                throw std::runtime_error("Cannot create temporary file " + name + "\n" + error.code().message() +
+                                         "\nThe editor keeps the document in the temporary folder (" + dir +
+                                         "); make it writable or set TMPDIR to a writable folder.");
         }
-        FTempFileName = TempFileNameFor(dir, ++m_tempTick);
+        name = TempFileNameFor(dir, ++tick);
     }
+}
+
+void DocumentStore::CreateTempFile()
+{
+    // Our own earlier file at the name is replaced.
+    RemoveOwnTempFile();
+    FDataStorage = std::make_unique<FileStream>(CreateFreshTempFile());
+    m_ownsTempFile = true;
 }
 
 void DocumentStore::EnsureDataStorage()
@@ -167,12 +179,18 @@ void DocumentStore::CreateEmptyFile(const std::string &AName)
 
 bool DocumentStore::LoadFromStream(std::istream &Stream)
 {
-    CloseDataStorage();
+    Stream.clear();
+    if (!Stream.seekg(0))
+        throw std::runtime_error("cannot rewind the stream");
+    // The new document is built in a file of its own beside the current one,
+    // which is closed only once the stream was read to its end: a stream
+    // that fails half-way (a file shortened or a disk gone while reading, a
+    // full temporary folder) leaves the previous document as it was.
+    const std::string previousName = FTempFileName;
+    const std::uint32_t previousTick = m_tempTick;
+    auto loaded = std::make_unique<FileStream>(CreateFreshTempFile());
+    const std::string loadedName = FTempFileName;
     try {
-        Stream.clear();
-        if (!Stream.seekg(0))
-            throw std::runtime_error("cannot rewind the stream");
-        CreateTempFile();
         const auto chunk = ChunkBuffer(kCopyChunk);
         std::int64_t size = 0;
         while (Stream) {
@@ -181,20 +199,25 @@ bool DocumentStore::LoadFromStream(std::istream &Stream)
             if (got == 0)
                 break;
             CheckDocumentSize(size + static_cast<std::int64_t>(got));
-            FDataStorage->WriteAll(chunk.get(), size, got);
+            loaded->WriteAll(chunk.get(), size, got);
             size += static_cast<std::int64_t>(got);
         }
         if (Stream.bad())
             throw std::runtime_error("cannot read the stream");
     } catch (...) {
-        // The previous document is gone already; show an empty one rather
-        // than a partial copy.
-        CloseDataStorage();
-        FModifiedBytes.clear();
-        FModified = false;
-        DataSizeChanged();
+        loaded.reset();
+        ::unlink(loadedName.c_str());
+        FTempFileName = previousName;
+        m_tempTick = previousTick;
         throw;
     }
+    CloseDataStorage();
+    if (m_ownsTempFile && previousName != loadedName) {
+        std::error_code ignored;
+        std::filesystem::remove(previousName, ignored);
+    }
+    FDataStorage = std::move(loaded);
+    m_ownsTempFile = true;
     StateChanged();
     FModifiedBytes.clear();
     DataSizeChanged();
@@ -218,11 +241,11 @@ bool DocumentStore::CopyFileSafely(const std::string &from, const std::string &t
 {
     const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return FailSave(std::generic_category().message(errno));
     const FileStream source(fd);
     struct stat sourceStat {};
     if (::fstat(source.Handle(), &sourceStat) != 0)
-        return false;
+        return FailSave(std::generic_category().message(errno));
     // A new copy gets the original's permission bits rather than the default
     // ones, so a private image does not turn readable through its backup.
     // The writer keeps the bits of the file it replaces: a placeholder made
@@ -235,7 +258,7 @@ bool DocumentStore::CopyFileSafely(const std::string &from, const std::string &t
     const auto copy = [&] {
         SafeFileWriter writer(to, m_saveWrite);
         if (!writer.Open())
-            return false;
+            return FailSave(writer.ErrorText());
         try {
             const auto chunk = ChunkBuffer(kCopyChunk);
             for (std::int64_t pos = 0;;) {
@@ -243,14 +266,14 @@ bool DocumentStore::CopyFileSafely(const std::string &from, const std::string &t
                 if (got == 0)
                     break;
                 if (!writer.Write(chunk.get(), got))
-                    return false;
+                    return FailSave(writer.ErrorText());
                 pos += static_cast<std::int64_t>(got);
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             writer.Abort();
-            return false;
+            return FailSave(error.what());
         }
-        return writer.Commit();
+        return writer.Commit() || FailSave(writer.ErrorText());
     };
     const bool copied = copy();
     if (!copied && madePlaceholder)
@@ -262,7 +285,7 @@ bool DocumentStore::WriteDocumentSafely(const std::string &to)
 {
     SafeFileWriter writer(to, m_saveWrite);
     if (!writer.Open())
-        return false;
+        return FailSave(writer.ErrorText());
     try {
         const std::int64_t size = FDataStorage->Size();
         const auto chunk = ChunkBuffer(static_cast<std::size_t>(std::min<std::int64_t>(size, kCopyChunk)));
@@ -270,27 +293,34 @@ bool DocumentStore::WriteDocumentSafely(const std::string &to)
             const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - pos, kCopyChunk));
             FDataStorage->ReadExact(chunk.get(), pos, count);
             if (!writer.Write(chunk.get(), count))
-                return false;
+                return FailSave(writer.ErrorText());
             pos += static_cast<std::int64_t>(count);
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         writer.Abort();
-        return false;
+        return FailSave(error.what());
     }
-    return writer.Commit();
+    return writer.Commit() || FailSave(writer.ErrorText());
+}
+
+bool DocumentStore::FailSave(std::string reason)
+{
+    m_saveError = std::move(reason);
+    return false;
 }
 
 bool DocumentStore::SaveToFile(const std::string &AFileName)
 {
+    m_saveError.clear();
     if (!FDataStorage)
-        return false;
+        return FailSave("There is no document to save: open a file first.");
     if (m_createBackup && FModified && FFileName == AFileName) {
         const std::string backup = BackupFileName(AFileName);
         // A file removed since the last save has nothing left to back up;
         // refusing would leave the user unable to save to that path again.
         const bool vanished = ::access(AFileName.c_str(), F_OK) != 0 && errno == ENOENT;
         if (backup != AFileName && !vanished && !CopyFileSafely(AFileName, backup))
-            return false;
+            return FailSave("The backup copy " + backup + " could not be made: " + m_saveError);
     }
     // The temporary file stays open: the copy reads it through the storage.
     if (!WriteDocumentSafely(AFileName))

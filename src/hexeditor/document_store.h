@@ -67,8 +67,8 @@ public:
     // Replaces the document by an empty one named AName.
     void CreateEmptyFile(const std::string &AName);
     // Replaces the document by the whole content of Stream, read from its
-    // start whatever its position. Returns true; failures raise, and leave an
-    // empty document behind. FFileName is not changed.
+    // start whatever its position. Returns true; failures raise and leave
+    // the previous document as it was. FFileName is not changed.
     bool LoadFromStream(std::istream &Stream);
     // Writes the document to AFileName, after a backup copy of it when
     // CreateBackup is set, the document is modified and AFileName is the
@@ -78,6 +78,9 @@ public:
     // written: false, so an accidental save cannot empty a user's file.
     // A backup whose name would be AFileName itself is skipped.
     bool SaveToFile(const std::string &AFileName);
+    // Why the last SaveToFile returned false, for the user ("No space left
+    // on device"); empty after a successful one.
+    [[nodiscard]] const std::string &SaveErrorText() const { return m_saveError; }
 
     // --- properties --------------------------------------------------------
     [[nodiscard]] bool CreateBackup() const { return m_createBackup; }
@@ -151,11 +154,17 @@ private:
     // Creates the temporary file fresh and private, moving to the next free
     // name when something else stands at FTempFileName.
     void CreateTempFile();
+    // Creates a new private file at FTempFileName or the next free name and
+    // makes that name FTempFileName. A failure raises with a message for
+    // the user, naming the file, the reason and the temporary folder.
+    FileStream CreateFreshTempFile();
     void RemoveOwnTempFile();
     void StateChanged();
     // Grows the file to OldSize + Count (creating it if needed) and returns
     // OldSize; shared by insertion and appending.
     std::int32_t GrowForInsert(std::int32_t Count);
+    // Records the reason of a failed save; returns false.
+    bool FailSave(std::string reason);
     bool CopyFileSafely(const std::string &from, const std::string &to);
     bool WriteDocumentSafely(const std::string &to);
 
@@ -180,6 +189,7 @@ private:
     Hook m_statePoster;
     Hook m_dataSizeChangedHook;
     WriteFunction m_saveWrite;
+    std::string m_saveError;
 };
 
 } // namespace quorvane

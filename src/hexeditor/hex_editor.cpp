@@ -74,15 +74,10 @@ THexEditor::~THexEditor() = default;
 bool THexEditor::LoadFromStream(std::istream &Stream)
 {
     {
+        // A failed load raises before anything changed: the previous
+        // document, cursor and selection stay.
         BusyCursor busy(viewport());
-        try {
-            FDocument.LoadFromStream(Stream);
-        } catch (...) {
-            // The store shows an empty document now; so does the grid.
-            FSelecting = false;
-            FocusCell(2, 0, true);
-            throw;
-        }
+        FDocument.LoadFromStream(Stream);
     }
     FSelecting = false;
     FocusCell(2, 0, true);

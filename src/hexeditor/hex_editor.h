@@ -40,7 +40,7 @@ public:
     // --- document ---------------------------------------------------------
     // Replaces the document by the whole content of Stream, read from its
     // start; the cursor goes to the first byte. True; failures raise and
-    // leave an empty document.
+    // leave the previous document, cursor and selection as they were.
     bool LoadFromStream(std::istream &Stream);
     // Writes the document to AFileName (UTF-8 path), with a backup copy when
     // the rule asks for one. False when the document was not written.

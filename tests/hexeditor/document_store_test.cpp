@@ -147,12 +147,18 @@ private:
     char m_byte = 0;
 };
 
-TEST_F(DocumentStoreTest, FailedLoadLeavesAnEmptyDocument)
+TEST_F(DocumentStoreTest, FailedLoadKeepsThePreviousDocument)
 {
     DocumentStore store;
     Count(store);
-    Load(store, PatternBytes(100));
+    const auto before = PatternBytes(100);
+    Load(store, before);
+    store.WriteByte(3, 0x77);
+    store.MarkByteChanged(3);
     store.SetModified(true);
+    auto edited = before;
+    edited[3] = 0x77;
+    const std::string tempBefore = store.TempFileName();
     // More than one copy step gets through before the source fails.
     FailingBuffer buffer(DocumentStore::kCopyChunk + 5000);
     std::istream stream(&buffer);
@@ -160,12 +166,19 @@ TEST_F(DocumentStoreTest, FailedLoadLeavesAnEmptyDocument)
     EXPECT_ANY_THROW(store.LoadFromStream(stream));
     EXPECT_TRUE(stream.bad());
 
-    EXPECT_FALSE(store.HasDataStorage());
-    EXPECT_EQ(store.GetDataSize(), 0);
-    EXPECT_FALSE(store.Modified());
+    EXPECT_EQ(DocumentBytes(store), edited);
+    EXPECT_TRUE(store.Modified());
+    EXPECT_TRUE(store.IsByteChanged(3, false));
     EXPECT_EQ(m_direct, 1); // only the good load reported a new document
-    EXPECT_EQ(m_sizeChanges, 2);
-    EXPECT_EQ(fs::file_size(store.TempFileName()), 0u);
+    EXPECT_EQ(m_sizeChanges, 1);
+    EXPECT_EQ(store.TempFileName(), tempBefore);
+    // The half-built copy is gone; only the document's own file is left.
+    EXPECT_EQ(DirEntries(), std::vector<std::string>{fs::path(tempBefore).filename().string()});
+
+    // A good load afterwards replaces it and leaves one file.
+    Load(store, PatternBytes(30, 5));
+    EXPECT_EQ(DocumentBytes(store), PatternBytes(30, 5));
+    EXPECT_EQ(DirEntries().size(), 1u);
 }
 
 TEST_F(DocumentStoreTest, NameTakenBySomeoneElseIsLeftAloneAndAnotherUsed)
