@@ -117,7 +117,7 @@ void DocumentStore::EnsureDataStorage()
     if (FDataStorage)
         return;
     CreateTempFile();
-    FModifiedBytes.clear();
+    FModifiedBytes.Clear();
 }
 
 void DocumentStore::CloseDataStorage()
@@ -172,7 +172,7 @@ void DocumentStore::CreateEmptyFile(const std::string &AName)
     CloseDataStorage();
     FFileName = AName;
     StateChanged();
-    FModifiedBytes.clear();
+    FModifiedBytes.Clear();
     DataSizeChanged();
     FModified = false;
 }
@@ -219,7 +219,7 @@ bool DocumentStore::LoadFromStream(std::istream &Stream)
     FDataStorage = std::move(loaded);
     m_ownsTempFile = true;
     StateChanged();
-    FModifiedBytes.clear();
+    FModifiedBytes.Clear();
     DataSizeChanged();
     FModified = false;
     return true;
@@ -325,7 +325,7 @@ bool DocumentStore::SaveToFile(const std::string &AFileName)
     // The temporary file stays open: the copy reads it through the storage.
     if (!WriteDocumentSafely(AFileName))
         return false;
-    FModifiedBytes.clear();
+    FModifiedBytes.Clear();
     FModified = false;
     FFileName = AFileName;
     StateChanged();
@@ -404,24 +404,17 @@ void DocumentStore::UpdateCacheByte(std::int32_t Pos, std::uint8_t Value)
 
 bool DocumentStore::IsByteChanged(std::int32_t Pos, bool InsertMode) const
 {
-    if (InsertMode || Pos < 0 || static_cast<std::size_t>(Pos) >= FModifiedBytes.size())
-        return false;
-    return FModifiedBytes[static_cast<std::size_t>(Pos)];
+    return !InsertMode && FModifiedBytes.Test(Pos);
 }
 
 void DocumentStore::MarkByteChanged(std::int32_t Pos)
 {
-    const auto index = static_cast<std::size_t>(Pos);
-    if (index >= FModifiedBytes.size())
-        FModifiedBytes.resize(index + 1, false);
-    FModifiedBytes[index] = true;
+    FModifiedBytes.Set(Pos);
 }
 
 void DocumentStore::CutModifiedBytes(std::int32_t Count)
 {
-    const auto count = static_cast<std::size_t>(std::max(Count, 0));
-    if (FModifiedBytes.size() > count)
-        FModifiedBytes.resize(count);
+    FModifiedBytes.CutTo(Count);
 }
 
 // --- editing steps -------------------------------------------------------------------
@@ -430,7 +423,7 @@ std::int32_t DocumentStore::GrowForInsert(std::int32_t Count)
 {
     EnsureDataStorage();
     if (GetDataSize() == 0)
-        FModifiedBytes.clear();
+        FModifiedBytes.Clear();
     const std::int32_t oldSize = GetDataSize();
     CheckDocumentSize(std::int64_t{oldSize} + Count);
     FDataStorage->SetSize(std::int64_t{oldSize} + Count);

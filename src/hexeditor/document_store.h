@@ -20,6 +20,7 @@
 // Offsets and sizes are 32-bit signed like the control's; -1 means "none"
 // or "to be measured".
 
+#include "hexeditor/change_marks.h"
 #include "platform/posix/file_stream.h"
 
 #include <sys/types.h>
@@ -135,8 +136,9 @@ public:
     void MarkByteChanged(std::int32_t Pos);
     // Cuts the set to Count bits when it is longer.
     void CutModifiedBytes(std::int32_t Count);
-    void ClearModifiedBytes() { FModifiedBytes.clear(); }
-    [[nodiscard]] std::int32_t ModifiedBytesSize() const { return static_cast<std::int32_t>(FModifiedBytes.size()); }
+    void ClearModifiedBytes() { FModifiedBytes.Clear(); }
+    [[nodiscard]] std::int32_t ModifiedBytesSize() const { return FModifiedBytes.Size(); }
+    [[nodiscard]] const ChangeMarks &ModifiedBytes() const { return FModifiedBytes; }
 
     // --- the document's steps of the editing operations --------------------
     // Makes room for Count bytes at Pos and writes them; no gate, marks or
@@ -173,7 +175,7 @@ private:
     std::int32_t FDataSize = -1;
     std::vector<std::uint8_t> FCacheBuffer;
     std::int32_t FCacheStart = -1;
-    std::vector<bool> FModifiedBytes;
+    ChangeMarks FModifiedBytes;
     bool FModified = false;
     std::string FFileName = "---";
     bool m_createBackup = true;

@@ -1,0 +1,52 @@
+#include "hexeditor/change_marks.h"
+
+namespace quorvane {
+
+bool ChangeMarks::Test(std::int32_t pos) const
+{
+    if (pos < 0 || pos >= m_size)
+        return false;
+    const auto page = m_pages.find(pos / kPageBits);
+    return page != m_pages.end() && page->second->test(static_cast<std::size_t>(pos % kPageBits));
+}
+
+void ChangeMarks::Set(std::int32_t pos)
+{
+    if (pos < 0)
+        return;
+    auto &page = m_pages[pos / kPageBits];
+    if (!page)
+        page = std::make_unique<Page>();
+    page->set(static_cast<std::size_t>(pos % kPageBits));
+    if (pos >= m_size)
+        m_size = pos + 1;
+}
+
+void ChangeMarks::CutTo(std::int32_t count)
+{
+    if (count < 0)
+        count = 0;
+    if (count >= m_size)
+        return;
+    m_size = count;
+    // Pages wholly beyond the cut go; the page it falls in loses its bits
+    // from the cut on, so growing again shows them clear.
+    m_pages.erase(m_pages.lower_bound((count + kPageBits - 1) / kPageBits), m_pages.end());
+    if (count % kPageBits != 0) {
+        const auto page = m_pages.find(count / kPageBits);
+        if (page != m_pages.end()) {
+            Page kept;
+            kept.set();
+            kept >>= static_cast<std::size_t>(kPageBits - count % kPageBits);
+            *page->second &= kept;
+        }
+    }
+}
+
+void ChangeMarks::Clear()
+{
+    m_pages.clear();
+    m_size = 0;
+}
+
+} // namespace quorvane
