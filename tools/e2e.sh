@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program under a virtual X server, driven with
+# real X input (xdotool) the way a user would: open a generated image
+# through the Open dialog, find field 251, export all fields, type hex
+# digits over the found field, save, edit again and save to the same name
+# (which makes the backup). The files written are then compared with bytes
+# worked out without the window: the export with quorvane-cli's, the saved
+# image with the generated one patched at the address quorvane-cli reports.
+# Needs Xvfb and xdotool (tools/setup.sh installs them) and a built tree.
+# Usage: e2e.sh [--keep]   (--keep leaves the work folder and screenshots)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUORVANE_BUILD_DIR:-$root/build}
+app=$build/quorvane
+cli=$build/quorvane-cli
+keep=${1:-}
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run tools/setup.sh)" >&2; exit 1; }
+done
+[[ -x $app && -x $cli ]] || { echo "e2e: $app or $cli not built (run tools/build.sh)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
+xvfb_pid='' app_pid=''
+cleanup() {
+  # Only the processes this script started, by their ids.
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  if [[ $keep == --keep ]]; then echo "e2e: work folder kept: $work"; else rm -rf "$work"; fi
+  return 0
+}
+trap cleanup EXIT
+
+say() { echo "e2e: $*"; }
+fail() {
+  echo "e2e: FAILED: $*" >&2
+  command -v import >/dev/null && import -window root "$work/failure.png" 2>/dev/null &&
+    echo "e2e: screen at the failure: $work/failure.png (kept)" >&2 && keep=--keep
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1; shift
+  local tries=$((seconds * 10))
+  until "$@" >/dev/null 2>&1; do
+    ((--tries > 0)) || return 1
+    [[ -z $app_pid ]] || kill -0 "$app_pid" 2>/dev/null || fail "the program ended (log: $(tail -n 3 "$work/app.log"))"
+    sleep 0.1
+  done
+}
+visible_named() { xdotool search --onlyvisible --name "$1"; }
+not_visible_named() { ! xdotool search --onlyvisible --name "$1"; }
+
+# --- data and expected bytes, without the window ---------------------------
+bash "$root/tools/make-sample-image.sh" "$work/phone.bin"
+cat >"$work/infos.ini" <<'INI'
+[Field Infos]
+251=Sample field
+INI
+"$cli" extract "$work/phone.bin" -o "$work/expected-export.txt"
+addr_hex=$("$cli" find "$work/phone.bin" 251 --infos "$work/infos.ini" | sed -n 's/^ADDR: //p' | tr -d '\r')
+[[ -n $addr_hex ]] || fail "quorvane-cli found no field 251 in the sample image"
+addr=$((16#$addr_hex))
+# First save: the two bytes typed over the field's data; second save: one more.
+patch() { printf "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
+cp "$work/phone.bin" "$work/expected-first.bin"
+patch "$work/expected-first.bin" '\x5a\xc3' "$addr"
+cp "$work/expected-first.bin" "$work/expected-second.bin"
+patch "$work/expected-second.bin" '\xf0' $((addr + 2))
+
+# --- a display of our own -------------------------------------------------
+display=100
+for _ in $(seq 20); do
+  while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$display"
+  if wait_for 10 xdotool getdisplaygeometry; then break; fi
+  # Another server took the number first: try the next one.
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=''
+  display=$((display + 1))
+done
+[[ -n $xvfb_pid ]] || fail "no virtual X server would start"
+say "display $DISPLAY"
+
+# --- the program ----------------------------------------------------------
+# infos.ini is read beside the executable: run a copy placed beside one.
+# Qt's own dialogs, whatever desktop settings the environment carries.
+cp "$app" "$work/quorvane"
+env -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=xcb "$work/quorvane" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for 20 visible_named '^Quorvane version' || fail "the main window did not appear"
+window=$(xdotool search --onlyvisible --name '^Quorvane version' | head -n1)
+sleep 0.3
+
+# Window-relative positions of the controls, from the window's layout.
+click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; }
+click_open() { click 43 197; }
+click_save() { click 123 197; }
+click_extract() { click 235 197; }
+click_find() { click 476 197; }
+click_edit_box() { click 425 197; }
+
+# Answers a file dialog titled $1 with the path $2.
+answer_file_dialog() {
+  wait_for 10 visible_named "$1" || fail "no dialog \"$1\""
+  local dialog
+  dialog=$(xdotool search --onlyvisible --name "$1" | head -n1)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.2
+  # The file name box has the focus; anything in it is replaced.
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+}
+wait_dialog_gone() { wait_for 10 not_visible_named "$1" || fail "dialog \"$1\" did not close"; }
+
+say "open $work/phone.bin through the Open dialog"
+click_open
+answer_file_dialog '^Open$' "$work/phone.bin"
+wait_dialog_gone '^Open$'
+
+say "find field 251"
+click_edit_box
+xdotool key ctrl+a
+xdotool type --delay 5 251
+click_find
+sleep 0.3
+
+say "export through the Extract dialog"
+click_extract
+answer_file_dialog '^Save As$' "$work/export.txt"
+wait_dialog_gone '^Save As$'
+wait_for 10 test -s "$work/export.txt" || fail "no export file"
+cmp "$work/export.txt" "$work/expected-export.txt" || fail "the export differs from quorvane-cli's"
+
+say "type hex digits over the found field"
+# Tab from the edit box gives the editor the focus; its cursor is on the
+# field's first data byte, where Find Field put it.
+click_edit_box
+xdotool key Tab
+sleep 0.2
+xdotool type --delay 20 5ac3
+sleep 0.2
+
+say "save"
+click_save
+answer_file_dialog '^Save As$' "$work/saved.bin"
+wait_dialog_gone '^Save As$'
+wait_for 10 test -s "$work/saved.bin" || fail "no saved file"
+cmp "$work/saved.bin" "$work/expected-first.bin" || fail "the saved image differs from the expected bytes"
+
+say "edit again and save to the same name: a backup"
+click_edit_box
+xdotool key Tab
+sleep 0.2
+xdotool type --delay 20 f0
+sleep 0.2
+click_save
+answer_file_dialog '^Save As$' "$work/saved.bin"
+# The dialog asks before replacing the file.
+wait_for 10 visible_named "^Save As$|already exists|Confirm" || true
+sleep 0.3
+xdotool key alt+y
+wait_dialog_gone '^Save As$'
+wait_for 10 test -s "$work/saved.bak" || fail "no backup"
+cmp "$work/saved.bak" "$work/expected-first.bin" || fail "the backup does not hold the first save"
+wait_for 10 cmp -s "$work/saved.bin" "$work/expected-second.bin" || fail "the second save differs from the expected bytes"
+
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+say "passed: export, saved image and backup hold the expected bytes"
