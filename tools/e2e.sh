@@ -21,14 +21,20 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
 xvfb_pid='' app_pid=''
+stop() {
+  if [[ -n $1 ]]; then
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+}
 cleanup() {
   # Only the processes this script started, by their ids.
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  stop "$app_pid"
+  stop "$xvfb_pid"
   if [[ $keep == --keep ]]; then echo "e2e: work folder kept: $work"; else rm -rf "$work"; fi
-  return 0
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 say() { echo "e2e: $*"; }
 fail() {
@@ -45,11 +51,13 @@ wait_for() {
   until "$@" >/dev/null 2>&1; do
     ((--tries > 0)) || return 1
     [[ -z $app_pid ]] || kill -0 "$app_pid" 2>/dev/null || fail "the program ended (log: $(tail -n 3 "$work/app.log"))"
+    [[ -z $xvfb_pid ]] || kill -0 "$xvfb_pid" 2>/dev/null || fail "the virtual X server ended ($(tail -n 3 "$work/xvfb.log"))"
     sleep 0.1
   done
 }
 visible_named() { xdotool search --onlyvisible --name "$1"; }
 not_visible_named() { ! xdotool search --onlyvisible --name "$1"; }
+two_visible_named() { (($(xdotool search --onlyvisible --name "$1" | wc -l) >= 2)); }
 
 # --- data and expected bytes, without the window ---------------------------
 bash "$root/tools/make-sample-image.sh" "$work/phone.bin"
@@ -69,19 +77,13 @@ cp "$work/expected-first.bin" "$work/expected-second.bin"
 patch "$work/expected-second.bin" '\xf0' $((addr + 2))
 
 # --- a display of our own -------------------------------------------------
-display=100
-for _ in $(seq 20); do
-  while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$display"
-  if wait_for 10 xdotool getdisplaygeometry; then break; fi
-  # Another server took the number first: try the next one.
-  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=''
-  display=$((display + 1))
-done
-[[ -n $xvfb_pid ]] || fail "no virtual X server would start"
+# Xvfb picks a free display number itself and tells it on descriptor 3:
+# no race with other servers starting at the same time.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || fail "the virtual X server did not start ($(tail -n 3 "$work/xvfb.log"))"
+export DISPLAY=":$(head -n1 "$work/display")"
+wait_for 10 xdotool getdisplaygeometry || fail "display $DISPLAY does not answer"
 say "display $DISPLAY"
 
 # --- the program ----------------------------------------------------------
@@ -159,9 +161,9 @@ xdotool type --delay 20 f0
 sleep 0.2
 click_save
 answer_file_dialog '^Save As$' "$work/saved.bin"
-# The dialog asks before replacing the file.
-wait_for 10 visible_named "^Save As$|already exists|Confirm" || true
-sleep 0.3
+# The dialog asks before replacing the file, in a box with its own title.
+wait_for 10 two_visible_named '^Save As$' || fail "no question before replacing the file"
+sleep 0.2
 xdotool key alt+y
 wait_dialog_gone '^Save As$'
 wait_for 10 test -s "$work/saved.bak" || fail "no backup"

@@ -7,6 +7,7 @@
 #include "platform/error_box.h"
 #include "platform/posix/safe_file.h"
 #include "platform/status_bar.h"
+#include "shell/bin_file_reader.h"
 #include "shell/field_export.h"
 #include "shell/field_report.h"
 #include "shell/number_text.h"
@@ -18,42 +19,15 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
 namespace {
 
 const QString kOpenFirst = QStringLiteral("    Open first bin file....    ");
-
-// The whole file, read before anything on the window changes.
-std::string ReadWholeFile(const QString &fileName)
-{
-    const std::string name = fileName.toStdString();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CannotOpenFile(name, file.errorString().toStdString());
-    // Offsets in the editor are 32-bit signed; a larger file cannot be a
-    // document, and is refused before it is read into memory.
-    if (file.size() > std::numeric_limits<std::int32_t>::max())
-        throw CannotOpenFile(name, "The file is larger than 2 GB");
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(file.size()));
-    char chunk[1 << 16];
-    for (;;) {
-        const qint64 got = file.read(chunk, sizeof chunk);
-        if (got < 0)
-            throw CannotOpenFile(name, file.errorString().toStdString());
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-            throw CannotOpenFile(name, "The file is larger than 2 GB");
-    }
-    return bytes;
-}
 
 void AppendLines(QPlainTextEdit &memo, const std::vector<std::string> &lines)
 {
@@ -72,16 +46,33 @@ void TForm1::SpeedButton2Click()
 
 void TForm1::LoadFile(const QString &fileName)
 {
-    std::istringstream stream(ReadWholeFile(fileName));
-    // The editor first: when it cannot take the file it shows an empty
-    // document, and the image and the status bar are left as they were
-    // rather than describing a file the editor does not show.
-    He->LoadFromStream(stream);
-    const std::string_view bytes = stream.view();
-    const FillOutcome outcome = m_image.Fill(
-        std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+    const std::string name = fileName.toStdString();
+    BinFileReader file;
+    if (!file.Open(QFile::encodeName(fileName).toStdString()))
+        throw CannotOpenFile(name, file.ErrorText());
+    // The editor copies the file through a bounded buffer into a new
+    // temporary file of its own and keeps its previous document when that
+    // fails half-way; the image and the status bar then stay as they were
+    // too, so all of them go on describing the last good Open.
+    try {
+        He->LoadFromStream(file.Stream());
+    } catch (const std::length_error &) {
+        // The file grew past the limit while it was read.
+        throw CannotOpenFile(name, BinFileReader::TooLargeText(kMaxDocumentFileSize + 1));
+    } catch (const std::exception &) {
+        if (file.ReadFailed())
+            throw CannotOpenFile(name, "The file could not be read to its end.");
+        throw;
+    }
+    // The image takes its bytes from the editor's copy: the file is read
+    // once, and both copies hold the same bytes even if it changed since.
+    DocumentStore &document = He->Document();
+    const std::int32_t size = document.GetDataSize();
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min(size, ImageCapacity + 1)));
+    document.ReadBuffer(head.data(), 0, static_cast<std::int32_t>(head.size()));
+    const FillOutcome outcome = m_image.Fill(head);
     Status->SetPanelText(0, fileName);
-    Status->SetPanelText(1, QStringLiteral("%1bytes").arg(bytes.size()));
+    Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     if (outcome == FillOutcome::Truncated) {
         m_dialogs->ShowMessage(this, MessageKind::Information,
                                QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
@@ -94,9 +85,13 @@ void TForm1::SpeedButton3Click()
 {
     if (!Save.Execute(*m_dialogs, this))
         return;
-    // A failed save leaves the file as it was and says nothing, as the
-    // editor reports only through its result.
-    (void)He->SaveToFile(QFile::encodeName(Save.FileName).toStdString());
+    // A failed save leaves the file as it was. Saying nothing would look
+    // like success, so the user is told which file and why.
+    if (!He->SaveToFile(QFile::encodeName(Save.FileName).toStdString())) {
+        m_dialogs->ShowMessage(this, MessageKind::Error,
+                               QStringLiteral("Cannot save file %1\n%2")
+                                   .arg(Save.FileName, QString::fromStdString(He->Document().SaveErrorText())));
+    }
 }
 
 void TForm1::HeClick()
@@ -149,8 +144,11 @@ void TForm1::SpeedButton4Click()
         // never leaves a truncated file behind.
         const SafeWriteResult written =
             WriteFileSafely(QFile::encodeName(name).toStdString(), fields.FileBytes());
-        if (!written)
+        if (!written) {
+            // The bar goes back to rest, as after a finished export.
+            Bar1->setValue(0);
             throw CannotCreateFile(name.toStdString(), written.errorText);
+        }
     }
     repaint();
     Bar1->setValue(0);
