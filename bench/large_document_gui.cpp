@@ -175,7 +175,7 @@ void BM_JumpToEndAndBack(benchmark::State &state)
 }
 BENCHMARK(BM_JumpToEndAndBack)->Unit(benchmark::kMillisecond);
 
-void BM_PageUpDown(benchmark::State &state)
+void BM_PageUp(benchmark::State &state)
 {
     Session &s = S();
     ResetPeak();
@@ -185,7 +185,7 @@ void BM_PageUpDown(benchmark::State &state)
     }
     ReportMemory(state);
 }
-BENCHMARK(BM_PageUpDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageUp)->Unit(benchmark::kMillisecond);
 
 void BM_Overwrite(benchmark::State &state)
 {

@@ -7,7 +7,7 @@
 # worked out without the window: the export with quorvane-cli's, the saved
 # image with the generated one patched at the address quorvane-cli reports.
 # Needs Xvfb and xdotool (tools/setup.sh installs them) and a built tree.
-# Usage: e2e.sh [--keep]   (--keep leaves the work folder and screenshots)
+# Usage: e2e.sh [--keep]   (--keep leaves the work folder behind)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUORVANE_BUILD_DIR:-$root/build}

@@ -21,6 +21,12 @@ std::string BinFileReader::TooLargeText(std::int64_t size)
            std::to_string(kMaxDocumentFileSize) + " bytes (2 GiB - 1).";
 }
 
+std::string BinFileReader::GrewTooLargeText()
+{
+    return "The file is larger than " + std::to_string(kMaxDocumentFileSize) +
+           " bytes (2 GiB - 1), the most the editor opens.";
+}
+
 bool BinFileReader::Open(const std::string &path)
 {
     m_errorText.clear();

@@ -33,6 +33,9 @@ public:
 
     // The reason given for a file of `size` bytes, more than the editor holds.
     [[nodiscard]] static std::string TooLargeText(std::int64_t size);
+    // The same for a file found too large only while it was read (it grew,
+    // or it is a device that tells no length).
+    [[nodiscard]] static std::string GrewTooLargeText();
 
 private:
     bool Fail(std::string reason);

@@ -57,8 +57,7 @@ void TForm1::LoadFile(const QString &fileName)
     try {
         He->LoadFromStream(file.Stream());
     } catch (const std::length_error &) {
-        // The file grew past the limit while it was read.
-        throw CannotOpenFile(name, BinFileReader::TooLargeText(kMaxDocumentFileSize + 1));
+        throw CannotOpenFile(name, BinFileReader::GrewTooLargeText());
     } catch (const std::exception &) {
         if (file.ReadFailed())
             throw CannotOpenFile(name, "The file could not be read to its end.");
