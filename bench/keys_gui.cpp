@@ -6,6 +6,7 @@
 // the document's size: compare the two sizes of each.
 
 #include "hexeditor/hex_editor.h"
+#include "support/gui_bench_main.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -123,13 +124,5 @@ BENCHMARK(BM_PageDown)->Arg(1 << 20)->Arg(1 << 30)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorvane::bench::RunGuiBenchmarks(argc, argv);
 }

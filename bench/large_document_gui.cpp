@@ -12,6 +12,7 @@
 // steps share one window and run in the order written here.
 
 #include "hexeditor/hex_editor.h"
+#include "support/gui_bench_main.h"
 #include "shell/main_window.h"
 #include "support/scripted_dialogs.h"
 
@@ -258,12 +259,5 @@ BENCHMARK(BM_Save)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_session.reset();
-    return 0;
+    return quorvane::bench::RunGuiBenchmarks(argc, argv, [] { g_session.reset(); });
 }

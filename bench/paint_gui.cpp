@@ -6,6 +6,7 @@
 // in at most 2 ms.
 
 #include "hexeditor/hex_editor.h"
+#include "support/gui_bench_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -135,13 +136,5 @@ BENCHMARK(BM_PaintLoopSameView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorvane::bench::RunGuiBenchmarks(argc, argv);
 }

@@ -1,25 +1,15 @@
 #include "shell/field_index.h"
 
-#include <cstring>
+#include "shell/field_header_scan.h"
 
 namespace quorvane {
 
 FieldIndex::FieldIndex(std::span<const std::uint8_t> image) : m_image(image)
 {
     m_first.fill(-1);
-    // Header offsets 1 to size - 5; a header's marker sits two bytes in, so
-    // the pass hunts for marker bytes at offsets 3 to size - 3.
-    if (image.size() < 6)
-        return;
+    // Header offsets 1 to size - 5; offset 0 is LocateField's alone.
     const std::uint8_t *const base = image.data();
-    const std::uint8_t *cursor = base + 3;
-    const std::uint8_t *const end = base + image.size() - 2; // one past the last marker position
-    while (cursor < end) {
-        const auto *marker = static_cast<const std::uint8_t *>(
-            std::memchr(cursor, kFieldMarker, static_cast<std::size_t>(end - cursor)));
-        if (marker == nullptr)
-            break;
-        const std::uint8_t *header = marker - 2;
+    ForEachFieldHeader(image, 1, [&](const std::uint8_t *header) {
         if ((header[0] & 0x03) == 0) {
             const auto id = static_cast<std::size_t>((header[0] | (header[1] << 8)) >> 2);
             const auto p = static_cast<std::int32_t>(header - base);
@@ -28,8 +18,8 @@ FieldIndex::FieldIndex(std::span<const std::uint8_t> image) : m_image(image)
             if (id == 0 && header[3] == kFieldZeroLengthByte && m_firstZero < 0)
                 m_firstZero = p;
         }
-        cursor = marker + 1;
-    }
+        return true;
+    });
 }
 
 std::optional<LocatedField> FieldIndex::LocateField(std::int32_t id) const

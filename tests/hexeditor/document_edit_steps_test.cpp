@@ -13,17 +13,10 @@ namespace quorvane {
 namespace {
 
 using testing::DocumentBytes;
+using testing::LoadBytes;
 using testing::PatternBytes;
-using testing::StreamOf;
 
-class DocumentEditStepsTest : public testing::ScratchDirTest {
-protected:
-    void Load(DocumentStore &store, const std::vector<std::uint8_t> &bytes)
-    {
-        auto stream = StreamOf(bytes);
-        ASSERT_TRUE(store.LoadFromStream(stream));
-    }
-};
+class DocumentEditStepsTest : public testing::ScratchDirTest {};
 
 TEST_F(DocumentEditStepsTest, MoveDataHandlesOverlapInBothDirections)
 {
@@ -43,7 +36,7 @@ TEST_F(DocumentEditStepsTest, MoveDataHandlesOverlapInBothDirections)
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " x " << c.count);
         DocumentStore store;
-        Load(store, bytes);
+        LoadBytes(store, bytes);
         auto model = bytes;
         std::vector<std::uint8_t> run(model.begin() + c.from, model.begin() + c.from + c.count);
         std::copy(run.begin(), run.end(), model.begin() + c.to);
@@ -77,7 +70,7 @@ TEST_F(DocumentEditStepsTest, InsertAndAppendIntoAnEmptyDocumentCreateTheFile)
 TEST_F(DocumentEditStepsTest, InsertionIntoAnEmptiedDocumentDropsOldMarks)
 {
     DocumentStore store;
-    Load(store, {});
+    LoadBytes(store, {});
     store.MarkByteChanged(2);
     const std::uint8_t byte = 7;
     store.InternalInsertBuffer(&byte, 1, 0);
@@ -89,7 +82,7 @@ TEST_F(DocumentEditStepsTest, RandomEditsMatchAByteVector)
     std::mt19937 random(12345);
     DocumentStore store;
     std::vector<std::uint8_t> model = PatternBytes(5000);
-    Load(store, model);
+    LoadBytes(store, model);
     const auto pick = [&](std::size_t upTo) { return std::uniform_int_distribution<std::size_t>(0, upTo)(random); };
 
     for (int step = 0; step < 400; ++step) {
@@ -135,7 +128,7 @@ TEST_F(DocumentEditStepsTest, RandomEditsMatchAByteVector)
 TEST_F(DocumentEditStepsTest, DeletingEverythingLeavesAnEmptyFile)
 {
     DocumentStore store;
-    Load(store, PatternBytes(10));
+    LoadBytes(store, PatternBytes(10));
     store.InvalidateCache();
     store.InternalDeleteRange(0, 10);
     store.DataSizeChanged();

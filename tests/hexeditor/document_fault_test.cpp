@@ -24,6 +24,7 @@ namespace {
 
 using testing::DocumentBytes;
 using testing::FileBytes;
+using testing::LoadBytes;
 using testing::PatternBytes;
 using testing::StreamOf;
 using testing::WriteFileBytes;
@@ -32,11 +33,6 @@ namespace fs = std::filesystem;
 
 class DocumentFaultTest : public testing::ScratchDirTest {
 protected:
-    void Load(DocumentStore &store, const std::vector<std::uint8_t> &bytes)
-    {
-        auto stream = StreamOf(bytes);
-        ASSERT_TRUE(store.LoadFromStream(stream));
-    }
     // What an accepted overwrite leaves behind, without the control.
     static void Overwrite(DocumentStore &store, std::int32_t pos, std::uint8_t value)
     {
@@ -115,7 +111,7 @@ TEST_F(DocumentFaultTest, FailedSavesKeepTargetAndDocumentAndSayWhy)
         SCOPED_TRACE(c.name);
         WriteFileBytes(folder / "image.bin", onDisk);
         DocumentStore store;
-        Load(store, loaded);
+        LoadBytes(store, loaded);
         Overwrite(store, 5, 0xEE);
         const fs::path target = c.arrange(store);
         if (target.empty()) {
@@ -152,7 +148,7 @@ TEST_F(DocumentFaultTest, BackupThatCannotBeMadeIsNamedInTheReason)
     const auto bytes = PatternBytes(500);
     WriteFileBytes(target, bytes);
     DocumentStore store;
-    Load(store, bytes);
+    LoadBytes(store, bytes);
     Overwrite(store, 0, 0x01);
     ASSERT_TRUE(store.SaveToFile(target.string()));
     Overwrite(store, 1, 0x02);
@@ -180,7 +176,7 @@ TEST_F(DocumentFaultTest, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink)
     const fs::path link = Dir() / "phone.bin";
     fs::create_symlink("real/phone.bin", link);
     DocumentStore store;
-    Load(store, PatternBytes(64, 1));
+    LoadBytes(store, PatternBytes(64, 1));
 
     Overwrite(store, 0, 0xA0);
     ASSERT_TRUE(store.SaveToFile(link.string()));
@@ -225,7 +221,7 @@ TEST_F(DocumentFaultTest, TemporaryFolderFillingUpKeepsThePreviousDocument)
     const auto before = fs::space(*full).available;
     {
         DocumentStore store;
-        Load(store, PatternBytes(1000));
+        LoadBytes(store, PatternBytes(1000));
         Overwrite(store, 2, 0x33);
         // Larger than the whole mount.
         auto stream = StreamOf(PatternBytes(static_cast<std::size_t>(before) + (1u << 20), 2));
@@ -251,7 +247,7 @@ TEST_F(DocumentFaultTest, FullFileSystemLeavesTheTargetAndNoPartialFile)
     const auto onDisk = PatternBytes(1000, 4);
     WriteFileBytes(target, onDisk);
     DocumentStore store;
-    Load(store, PatternBytes(static_cast<std::size_t>(fs::space(*full).available) + (1u << 20), 5));
+    LoadBytes(store, PatternBytes(static_cast<std::size_t>(fs::space(*full).available) + (1u << 20), 5));
     Overwrite(store, 0, 0x44);
 
     EXPECT_FALSE(store.SaveToFile(target.string()));

@@ -35,6 +35,13 @@ inline std::istringstream StreamOf(const std::vector<std::uint8_t> &bytes)
     return std::istringstream(std::string(bytes.begin(), bytes.end()));
 }
 
+// Loads `bytes` as the store's document; the test fails if the load does.
+inline void LoadBytes(DocumentStore &store, const std::vector<std::uint8_t> &bytes)
+{
+    auto stream = StreamOf(bytes);
+    ASSERT_TRUE(store.LoadFromStream(stream));
+}
+
 inline std::vector<std::uint8_t> FileBytes(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);

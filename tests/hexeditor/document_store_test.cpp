@@ -19,6 +19,7 @@ namespace quorvane {
 namespace {
 
 using testing::DocumentBytes;
+using testing::LoadBytes;
 using testing::PatternBytes;
 using testing::StreamOf;
 
@@ -26,13 +27,6 @@ namespace fs = std::filesystem;
 
 class DocumentStoreTest : public testing::ScratchDirTest {
 protected:
-    // Loads bytes into a store that counts its direct and posted notifications.
-    void Load(DocumentStore &store, const std::vector<std::uint8_t> &bytes)
-    {
-        auto stream = StreamOf(bytes);
-        ASSERT_TRUE(store.LoadFromStream(stream));
-    }
-
     void Count(DocumentStore &store)
     {
         store.SetOnStateChanged([this] { ++m_direct; });
@@ -98,7 +92,7 @@ TEST_F(DocumentStoreTest, TempFileIsPrivateAndRemovedWithTheStore)
     std::string temp;
     {
         DocumentStore store;
-        Load(store, PatternBytes(100));
+        LoadBytes(store, PatternBytes(100));
         temp = store.TempFileName();
         struct stat st {};
         ASSERT_EQ(::lstat(temp.c_str(), &st), 0);
@@ -113,7 +107,7 @@ TEST_F(DocumentStoreTest, TempFileIsPrivateAndRemovedWithTheStore)
 TEST_F(DocumentStoreTest, EmptyStreamGivesEmptyDocumentWithOpenStorage)
 {
     DocumentStore store;
-    Load(store, {});
+    LoadBytes(store, {});
     EXPECT_EQ(store.GetDataSize(), 0);
     EXPECT_TRUE(store.HasDataStorage());
     EXPECT_TRUE(fs::exists(store.TempFileName()));
@@ -152,7 +146,7 @@ TEST_F(DocumentStoreTest, FailedLoadKeepsThePreviousDocument)
     DocumentStore store;
     Count(store);
     const auto before = PatternBytes(100);
-    Load(store, before);
+    LoadBytes(store, before);
     store.WriteByte(3, 0x77);
     store.MarkByteChanged(3);
     store.SetModified(true);
@@ -176,7 +170,7 @@ TEST_F(DocumentStoreTest, FailedLoadKeepsThePreviousDocument)
     EXPECT_EQ(DirEntries(), std::vector<std::string>{fs::path(tempBefore).filename().string()});
 
     // A good load afterwards replaces it and leaves one file.
-    Load(store, PatternBytes(30, 5));
+    LoadBytes(store, PatternBytes(30, 5));
     EXPECT_EQ(DocumentBytes(store), PatternBytes(30, 5));
     EXPECT_EQ(DirEntries().size(), 1u);
 }
@@ -197,7 +191,7 @@ TEST_F(DocumentStoreTest, NameTakenBySomeoneElseIsLeftAloneAndAnotherUsed)
                 fs::create_symlink(victim, planted);
             else
                 testing::WriteFileBytes(planted, {9, 9});
-            Load(store, PatternBytes(10));
+            LoadBytes(store, PatternBytes(10));
             EXPECT_NE(store.TempFileName(), planted);
             EXPECT_EQ(DocumentBytes(store), PatternBytes(10));
         }
@@ -216,7 +210,7 @@ TEST_F(DocumentStoreTest, CreateEmptyFileNamesAndEmptiesTheDocument)
 {
     DocumentStore store;
     Count(store);
-    Load(store, PatternBytes(50));
+    LoadBytes(store, PatternBytes(50));
     store.MarkByteChanged(10);
     store.SetModified(true);
 
@@ -238,7 +232,7 @@ TEST_F(DocumentStoreTest, ReadWindowBoundaries)
     constexpr std::int32_t kSize = 200000;
     const auto bytes = PatternBytes(kSize);
     DocumentStore store;
-    Load(store, bytes);
+    LoadBytes(store, bytes);
 
     struct Case {
         std::int32_t rowStart;
@@ -264,7 +258,7 @@ TEST_F(DocumentStoreTest, ByteUpdateKeepsWindowInStepOnlyInsideIt)
 {
     const auto bytes = PatternBytes(100000);
     DocumentStore store;
-    Load(store, bytes);
+    LoadBytes(store, bytes);
     store.EnsureCache(0, 16);
 
     const std::uint8_t lastInWindow = static_cast<std::uint8_t>(~bytes[65535]);
@@ -287,7 +281,7 @@ TEST_F(DocumentStoreTest, ByteUpdateKeepsWindowInStepOnlyInsideIt)
 TEST_F(DocumentStoreTest, SizeIsMeasuredOnlyWhenTheWindowIsEmpty)
 {
     DocumentStore store;
-    Load(store, PatternBytes(1000));
+    LoadBytes(store, PatternBytes(1000));
     store.EnsureCache(0, 16);
     EXPECT_EQ(store.GetDataSize(), 1000);
 
@@ -305,7 +299,7 @@ TEST_F(DocumentStoreTest, SizeIsMeasuredOnlyWhenTheWindowIsEmpty)
 TEST_F(DocumentStoreTest, ChangeMarksGrowAndReadBeyondAsUnchanged)
 {
     DocumentStore store;
-    Load(store, PatternBytes(64));
+    LoadBytes(store, PatternBytes(64));
     EXPECT_FALSE(store.IsByteChanged(5, false));
     EXPECT_FALSE(store.IsByteChanged(1000, false));
 
@@ -327,7 +321,7 @@ TEST_F(DocumentStoreTest, ChangeMarksGrowAndReadBeyondAsUnchanged)
 TEST_F(DocumentStoreTest, DataSizeChangedCutsMarksToTheDocument)
 {
     DocumentStore store;
-    Load(store, PatternBytes(20));
+    LoadBytes(store, PatternBytes(20));
     store.MarkByteChanged(19);
     store.MarkByteChanged(30); // beyond the document
     store.EnsureCache(0, 16);
