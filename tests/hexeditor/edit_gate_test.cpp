@@ -3,6 +3,7 @@
 #include "hexeditor/document_store.h"
 
 #include "document_fixture.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,7 @@ TEST_P(EditGateTest, DecidesPreparesAndAlwaysNotifies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditGateTest, ::testing::ValuesIn(kGateCases),
-                         [](const ::testing::TestParamInfo<GateCase> &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         testing::CaseNameOf{});
 
 } // namespace
 } // namespace quorvane

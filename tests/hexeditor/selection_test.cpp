@@ -1,4 +1,5 @@
 #include "hexeditor/selection.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -95,13 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Left open by the rules: the end back on the anchor selects nothing.
         ExtendCase{"insert, back onto the anchor", Sel(5, 5, 8), 9, 5, true, Sel(5, 5, 4)},
         ExtendCase{"insert, on again after being empty", Sel(5, 5, 4), 5, 7, true, Sel(5, 5, 6)}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    testing::CaseNameOf{});
 
 TEST(ExtendSelection, RepaintsOnlyTheRowsThatChange)
 {
@@ -187,13 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"separator of a short row by mouse", 20, {34, 1}, false, true, {false, GridCell{8, 1}}},
         // The separator stands for the next row's first byte: past the end here.
         FilterCase{"separator of the last full row", 16, {34, 0}, true, true, {false, GridCell{50, 0}}}),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    testing::CaseNameOf{});
 
 } // namespace
 } // namespace quorvane

@@ -5,6 +5,7 @@
 #include "shell/field_locate.h"
 #include "shell/field_scanner.h"
 #include "shell/field_image_builder.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -322,13 +323,7 @@ TEST_P(GeneratedImageTest, IndexAnswersAsTheScans)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GeneratedImageTest, ::testing::ValuesIn(kGeneratedCases), [](const auto &info) {
-    std::string name = info.param.name;
-    for (auto &c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, GeneratedImageTest, ::testing::ValuesIn(kGeneratedCases), testing::CaseNameOf{});
 
 TEST(SmallImageTest, IndexAnswersAsTheScansOnEveryShortImage)
 {
