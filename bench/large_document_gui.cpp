@@ -12,8 +12,8 @@
 // steps share one window and run in the order written here.
 
 #include "hexeditor/hex_editor.h"
-#include "support/gui_bench_main.h"
 #include "shell/main_window.h"
+#include "support/gui_bench_main.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>

@@ -16,7 +16,6 @@ namespace {
 using testing::DocumentBytes;
 using testing::FileBytes;
 using testing::PatternBytes;
-using testing::StreamOf;
 using testing::WriteFileBytes;
 
 namespace fs = std::filesystem;
@@ -49,11 +48,7 @@ protected:
         return names;
     }
 
-    void Load(const std::vector<std::uint8_t> &bytes)
-    {
-        auto stream = StreamOf(bytes);
-        ASSERT_TRUE(Store().LoadFromStream(stream));
-    }
+    void Load(const std::vector<std::uint8_t> &bytes) { testing::LoadBytes(Store(), bytes); }
 
     // What an accepted overwrite leaves behind, without the control.
     void Overwrite(std::int32_t pos, std::uint8_t value)

@@ -14,7 +14,6 @@ namespace quorvane {
 namespace {
 
 using testing::PatternBytes;
-using testing::StreamOf;
 
 struct GateCase {
     const char *name;
@@ -59,8 +58,7 @@ TEST_P(EditGateTest, DecidesPreparesAndAlwaysNotifies)
     DocumentStore store;
     int posted = 0;
     store.SetStatePoster([&] { ++posted; });
-    auto stream = StreamOf(c.emptyDocument ? std::vector<std::uint8_t>{} : PatternBytes(100));
-    ASSERT_TRUE(store.LoadFromStream(stream));
+    testing::LoadBytes(store, c.emptyDocument ? std::vector<std::uint8_t>{} : PatternBytes(100));
     store.EnsureCache(0, 16);
 
     EXPECT_EQ(IsEditAllowed(c.kind, c.newCount, c.oldCount, store.GetDataSize(), c.noSizeChange), c.allowed);
