@@ -8,14 +8,17 @@
 
 namespace quorvane::cli {
 
-enum class Command { Help, Find, Extract };
+enum class Command { Help, Version, Find, Extract, List, Diff };
 
 struct Arguments {
     Command command = Command::Help;
-    std::string image;
-    std::string number;                // find: the text as it would be typed
-    std::optional<std::string> infos;  // find: --infos FILE
-    std::optional<std::string> output; // extract: -o FILE; none or "-" is standard output
+    // "-" is standard input.
+    std::vector<std::string> images;
+    std::string number;                   // find: the text as it would be typed
+    std::optional<std::string> infos;     // find: --infos FILE
+    std::optional<std::string> output;    // extract: -o FILE; none or "-" is standard output
+    std::optional<std::string> directory; // extract: -d DIR, one export per image
+    bool json = false;                    // find, list, diff
 };
 
 struct ParseResult {
@@ -28,5 +31,8 @@ struct ParseResult {
 [[nodiscard]] ParseResult ParseArguments(const std::vector<std::string> &args);
 
 [[nodiscard]] const char *UsageText();
+
+// The version the window's caption shows.
+[[nodiscard]] const char *VersionText();
 
 } // namespace quorvane::cli

@@ -4,12 +4,43 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <system_error>
 
 namespace quorvane::cli {
+
+namespace {
+
+// Standard input may be a pipe of any length: keep what the image can hold
+// (plus one byte to notice more) and count the rest.
+ImageFileRead ReadStandardInput()
+{
+    ImageFileRead result;
+    const std::size_t keep = static_cast<std::size_t>(ImageCapacity) + 1;
+    std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.errorText = std::generic_category().message(errno);
+            return result;
+        }
+        if (n == 0)
+            break;
+        const auto got = static_cast<std::size_t>(n);
+        const std::size_t take = std::min(got, keep - std::min(keep, result.bytes.size()));
+        result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(take));
+        result.fileSize += n;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace
 
 void Complain(std::string_view name, std::string_view text)
 {
@@ -34,16 +65,19 @@ std::optional<std::string> WriteStandardOutput(std::string_view bytes)
     return std::nullopt;
 }
 
+std::string ImageName(const std::string &path) { return path == "-" ? "standard input" : path; }
+
 bool LoadImage(const std::string &path, MemoryImage &image)
 {
-    const auto read = ReadImageFile(path);
+    const auto read = path == "-" ? ReadStandardInput() : ReadImageFile(path);
     if (!read.ok) {
-        Complain(path, read.errorText);
+        Complain(ImageName(path), read.errorText);
         return false;
     }
     if (image.Fill(read.bytes) == FillOutcome::Truncated) {
-        Complain(path, "file of " + std::to_string(read.fileSize) + " bytes; field searches cover only its first " +
-                           std::to_string(ImageCapacity) + " bytes");
+        Complain(ImageName(path), "file of " + std::to_string(read.fileSize) +
+                                      " bytes; field searches cover only its first " +
+                                      std::to_string(ImageCapacity) + " bytes");
     }
     return true;
 }

@@ -16,8 +16,11 @@ void Complain(std::string_view name, std::string_view text);
 // Writes all bytes to standard output; the reason on failure.
 [[nodiscard]] std::optional<std::string> WriteStandardOutput(std::string_view bytes);
 
-// Reads IMAGE into `image`; complains and returns false when it cannot be
-// read, and warns when only part of it fits.
+// How messages name an image: "-" is "standard input".
+[[nodiscard]] std::string ImageName(const std::string &path);
+
+// Reads IMAGE ("-" for standard input) into `image`; complains and returns
+// false when it cannot be read, and warns when only part of it fits.
 [[nodiscard]] bool LoadImage(const std::string &path, MemoryImage &image);
 
 } // namespace quorvane::cli

@@ -1,14 +1,17 @@
 #pragma once
 
-// The two commands of quorvane-cli; each returns the process's exit status.
+// The commands of quorvane-cli; each returns the process's exit status.
 
 #include "cli/cli_arguments.h"
 
 namespace quorvane::cli {
 
+inline constexpr int kStatusNotFound = 1;
 inline constexpr int kStatusFailure = 2;
 
 [[nodiscard]] int RunFind(const Arguments &arguments);
 [[nodiscard]] int RunExtract(const Arguments &arguments);
+[[nodiscard]] int RunList(const Arguments &arguments);
+[[nodiscard]] int RunDiff(const Arguments &arguments);
 
 } // namespace quorvane::cli

@@ -1,7 +1,12 @@
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/image_batch.h"
+#include "cli/json_writer.h"
 
+#include "shell/field_record.h"
 #include "shell/field_report.h"
+#include "shell/infos_location.h"
+#include "shell/number_text.h"
 
 #include <unistd.h>
 
@@ -14,22 +19,70 @@ namespace quorvane::cli {
 
 namespace {
 
-// The window reads infos.ini from the folder of its executable; so does the tool.
-std::string InfosBesideExecutable()
+std::string ExecutableFolder()
 {
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0)
-        return kInfosFileName;
-    std::string path(buffer, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/') + 1) + kInfosFileName;
+        return ".";
+    const std::string path(buffer, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/'));
+}
+
+int StatusOf(FieldReportOutcome outcome)
+{
+    switch (outcome) {
+    case FieldReportOutcome::Found:
+        return 0;
+    case FieldReportOutcome::NotFound:
+        return kStatusNotFound;
+    case FieldReportOutcome::ConversionError:
+        break;
+    }
+    return kStatusFailure;
+}
+
+// Report lines 0 to 4 are Field, description, ADDR, LEN and DATA; after them
+// come the IMEI for field 0 and any note.
+constexpr std::size_t kFixedLines = 5;
+constexpr std::string_view kImeiPrefix = "IMEI: ";
+
+std::string JsonReport(const std::string &path, const std::string &number, const FieldReport &report,
+                       std::span<const std::uint8_t> image)
+{
+    JsonObject object;
+    object.Add("image", ImageName(path)).Add("number", number);
+    if (report.outcome == FieldReportOutcome::ConversionError) {
+        object.Add("error", report.lines.back());
+        return object.Text();
+    }
+    // The record's id: only the low 14 bits of the number count (-1 is 16383).
+    object.Add("id", static_cast<std::int64_t>(TextToInt(number).value_or(0) & (kFieldIdCount - 1)));
+    object.Add("found", report.outcome == FieldReportOutcome::Found);
+    object.Add("description", report.lines.at(1));
+    if (report.outcome != FieldReportOutcome::Found)
+        return object.Add("notes", std::vector<std::string>{}).Text();
+
+    object.Add("address", static_cast<std::int64_t>(report.dataOffset))
+        .Add("length", static_cast<std::int64_t>(report.dataLength))
+        .Add("data", HexDigits(image.subspan(static_cast<std::size_t>(report.dataOffset),
+                                             static_cast<std::size_t>(report.presentLength))));
+    std::vector<std::string> notes;
+    for (std::size_t i = kFixedLines; i < report.lines.size(); ++i) {
+        const std::string &line = report.lines[i];
+        if (line.starts_with(kImeiPrefix))
+            object.Add("imei", std::string_view(line).substr(kImeiPrefix.size()));
+        else
+            notes.push_back(line);
+    }
+    return object.Add("notes", notes).Text();
 }
 
 } // namespace
 
 int RunFind(const Arguments &arguments)
 {
-    std::string infos = InfosBesideExecutable();
+    std::string infos = FindInfosFile(ExecutableFolder(), InfosSearchEnvironment());
     if (arguments.infos) {
         // A file named on the command line must be there: a typing error
         // would otherwise pass as "no description".
@@ -39,30 +92,28 @@ int RunFind(const Arguments &arguments)
             return kStatusFailure;
         }
     }
+    const DescriptionLookup describe = InfosFileLookup(infos);
+    const bool named = arguments.images.size() > 1;
 
-    MemoryImage image;
-    if (!LoadImage(arguments.image, image))
-        return kStatusFailure;
-
-    const FieldReport report = BuildFieldReport(image.Bytes(), arguments.number, InfosFileLookup(infos));
-    std::string text;
-    for (const auto &line : report.lines) {
-        text += line;
-        text += '\n';
-    }
-    if (const auto error = WriteStandardOutput(text)) {
-        Complain("standard output", *error);
-        return kStatusFailure;
-    }
-    switch (report.outcome) {
-    case FieldReportOutcome::Found:
-        return 0;
-    case FieldReportOutcome::NotFound:
-        return 1;
-    case FieldReportOutcome::ConversionError:
-        break;
-    }
-    return kStatusFailure;
+    return ForEachImage(arguments.images, [&](const std::string &path, const MemoryImage &image) {
+        const FieldReport report = BuildFieldReport(image.Bytes(), arguments.number, describe);
+        std::string text;
+        if (arguments.json) {
+            text = JsonReport(path, arguments.number, report, image.Bytes()) + '\n';
+        } else {
+            for (const auto &line : report.lines) {
+                if (named)
+                    text += ImageName(path) + ": ";
+                text += line;
+                text += '\n';
+            }
+        }
+        if (const auto error = WriteStandardOutput(text)) {
+            Complain("standard output", *error);
+            return kStatusFailure;
+        }
+        return StatusOf(report.outcome);
+    });
 }
 
 } // namespace quorvane::cli

@@ -1,7 +1,7 @@
-// quorvane-cli: the Find Field report and the field export for scripts.
+// quorvane-cli: the Find Field report, the field export, the list of fields
+// and the comparison of two images, for scripts.
 
 #include "cli/cli_arguments.h"
-#include "cli/cli_output.h"
 #include "cli/commands.h"
 
 #include <cstdio>
@@ -17,14 +17,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quorvane-cli: %s\nTry 'quorvane-cli --help'.\n", parsed.error.c_str());
         return kStatusFailure;
     }
+    const auto print = [](const char *text) {
+        std::fputs(text, stdout);
+        return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
+    };
     switch (parsed.arguments->command) {
     case Command::Help:
-        std::fputs(UsageText(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
+        return print(UsageText());
+    case Command::Version:
+        return print(VersionText());
     case Command::Find:
         return RunFind(*parsed.arguments);
     case Command::Extract:
         return RunExtract(*parsed.arguments);
+    case Command::List:
+        return RunList(*parsed.arguments);
+    case Command::Diff:
+        return RunDiff(*parsed.arguments);
     }
     return kStatusFailure;
 }

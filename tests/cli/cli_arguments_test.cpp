@@ -1,0 +1,96 @@
+#include "cli/cli_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvane::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CliArgumentsTest, OptionValuesInEveryWritingAndPlace)
+{
+    const struct {
+        const char *name;
+        Args args;
+        Command command;
+        Args images;
+        std::string number;
+        std::string output;
+        std::string directory;
+        bool json;
+    } cases[] = {
+        {"old find", {"find", "a.bin", "251"}, Command::Find, {"a.bin"}, "251", "", "", false},
+        {"old find, negative number", {"find", "a.bin", "-1"}, Command::Find, {"a.bin"}, "-1", "", "", false},
+        {"find -n many", {"find", "-n", "$FB", "a.bin", "b.bin"}, Command::Find, {"a.bin", "b.bin"}, "$FB", "", "", false},
+        {"find -nNUMBER", {"find", "-n-1", "a.bin"}, Command::Find, {"a.bin"}, "-1", "", "", false},
+        {"find --number=", {"--json", "find", "a.bin", "--number=0"}, Command::Find, {"a.bin"}, "0", "", "", true},
+        {"find -n a negative number", {"find", "-n", "-1", "a.bin"}, Command::Find, {"a.bin"}, "-1", "", "", false},
+        {"extract -oFILE", {"extract", "a.bin", "-oout.txt"}, Command::Extract, {"a.bin"}, "", "out.txt", "", false},
+        {"extract --output=", {"extract", "--output=o.txt", "a.bin"}, Command::Extract, {"a.bin"}, "", "o.txt", "", false},
+        {"extract -d many", {"extract", "-d", "out", "a.bin", "b.bin"}, Command::Extract, {"a.bin", "b.bin"}, "", "", "out", false},
+        {"extract -dDIR", {"extract", "a.bin", "-dout"}, Command::Extract, {"a.bin"}, "", "", "out", false},
+        {"extract from standard input", {"extract", "-"}, Command::Extract, {"-"}, "", "", "", false},
+        {"list many", {"list", "a.bin", "-", "c.bin", "--json"}, Command::List, {"a.bin", "-", "c.bin"}, "", "", "", true},
+        {"diff", {"diff", "a.bin", "b.bin"}, Command::Diff, {"a.bin", "b.bin"}, "", "", "", false},
+        {"an image named like an option after --", {"list", "--", "--json"}, Command::List, {"--json"}, "", "", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = ParseArguments(c.args);
+        ASSERT_TRUE(parsed.arguments) << parsed.error;
+        EXPECT_EQ(parsed.arguments->command, c.command);
+        EXPECT_EQ(parsed.arguments->images, c.images);
+        EXPECT_EQ(parsed.arguments->number, c.number);
+        EXPECT_EQ(parsed.arguments->output.value_or(""), c.output);
+        EXPECT_EQ(parsed.arguments->directory.value_or(""), c.directory);
+        EXPECT_EQ(parsed.arguments->json, c.json);
+    }
+}
+
+TEST(CliArgumentsTest, HelpAndVersionWinOverEverythingElse)
+{
+    EXPECT_EQ(ParseArguments({"find", "a.bin", "--version"}).arguments->command, Command::Version);
+    EXPECT_EQ(ParseArguments({"--version", "--help"}).arguments->command, Command::Help);
+    EXPECT_EQ(ParseArguments({"nonsense", "-h"}).arguments->command, Command::Help);
+}
+
+TEST(CliArgumentsTest, UsageErrorsSayWhatIsWrong)
+{
+    const struct {
+        Args args;
+        const char *error;
+    } cases[] = {
+        {{"find", "a.bin", "1", "2"}, "unexpected argument 2"},
+        {{"diff", "a.bin", "b.bin", "c.bin"}, "unexpected argument c.bin"},
+        {{"diff", "a.bin"}, "diff needs IMAGE_A and IMAGE_B"},
+        {{"find", "-n", "1"}, "find needs IMAGE"},
+        {{"find", "a.bin", "-n"}, "option -n needs a number"},
+        {{"list"}, "list needs IMAGE"},
+        {{"extract", "a.bin", "b.bin"}, "extract of several images needs -d DIR"},
+        {{"extract", "a.bin", "b.bin", "-o", "x.txt"}, "extract of several images needs -d DIR"},
+        {{"extract", "a.bin", "-o", "x.txt", "-d", "out"}, "options -o and -d exclude each other"},
+        {{"extract", "a.bin", "--json"}, "option --json belongs to find, list and diff"},
+        {{"list", "a.bin", "-d", "out"}, "option -d belongs to extract"},
+        {{"list", "a.bin", "-n", "1"}, "option -n belongs to find"},
+        {{"diff", "a.bin", "b.bin", "--infos", "i.ini"}, "option --infos belongs to find"},
+        {{"diff", "-", "-"}, "standard input (-) can be read only once"},
+        {{"list", "a.bin", "--number"}, "option --number needs a number"},
+        {{"list", "a.bin", "--jsn"}, "unknown option --jsn"},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = ParseArguments(c.args);
+        EXPECT_FALSE(parsed.arguments) << c.error;
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
+TEST(CliArgumentsTest, VersionIsTheWindowsVersion)
+{
+    EXPECT_STREQ(VersionText(), "quorvane-cli 0.03\n");
+}
+
+} // namespace
+} // namespace quorvane::cli

@@ -1,0 +1,123 @@
+#pragma once
+
+// Runs the built quorvane-cli as a script would, in a temporary folder of
+// its own, with stdout and stderr captured.
+
+#include "shell/field_image_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace quorvane {
+
+namespace fs = std::filesystem;
+using test_support::FieldImageBuilder;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string Slurp(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        // infos.ini is looked for in the user's config folder too: keep the
+        // tester's own out of the results.
+        if (const char *config = std::getenv("XDG_CONFIG_HOME"))
+            m_savedConfig = config;
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        m_image = m_dir / "phone.bin";
+        Save(m_image, FieldImageBuilder(0x2000)
+                          .Record(0x1234, 251, 0x02, Bytes{0x0A, 0x1B, 0x2C})
+                          .Record(20, 0, 0x08, Bytes{0x08, 0x1A, 0x32, 0x54, 0x76, 0x98, 0x10, 0x32, 0x54})
+                          .Record(0x300, 16383, 0x00, Bytes{0x77})
+                          .Bytes());
+    }
+    void TearDown() override
+    {
+        m_savedConfig ? ::setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(m_dir);
+    }
+
+    static void Save(const fs::path &path, const Bytes &bytes)
+    {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Runs `program` (the built tool unless given) with stdout and stderr
+    // captured in files.
+    Outcome Run(std::vector<std::string> args, const std::string &program = QUORVANE_CLI) const
+    {
+        const auto outPath = m_dir / "stdout.captured";
+        const auto errPath = m_dir / "stderr.captured";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char *> argv{const_cast<char *>(program.c_str())};
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Outcome outcome;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return outcome;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        outcome.out = Slurp(outPath);
+        outcome.err = Slurp(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return outcome;
+    }
+
+    [[nodiscard]] std::string Infos() const { return std::string(QUORVANE_TEST_DATA) + "/infos.ini"; }
+    [[nodiscard]] std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+    fs::path m_image;
+    std::optional<std::string> m_savedConfig;
+};
+
+} // namespace quorvane
