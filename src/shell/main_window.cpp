@@ -3,12 +3,14 @@
 #include "hexeditor/hex_editor.h"
 #include "platform/error_box.h"
 #include "platform/status_bar.h"
+#include "shell/infos_location.h"
 #include "shell/main_window_icons.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,7 +107,9 @@ void ConfigureEditor(THexEditor &editor)
 TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
     : QWidget(parent),
       m_dialogs(dialogs ? dialogs : &DefaultDialogs()),
-      m_infosFileName(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("infos.ini")))
+      m_infosFileName(QFile::decodeName(
+          FindInfosFile(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), InfosSearchEnvironment())
+              .c_str()))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -252,9 +256,9 @@ void TForm1::Guarded(const std::function<void()> &handler)
     RunHandler(*m_dialogs, this, handler);
 }
 
-bool TForm1::OpenFile(const QString &fileName)
+bool TForm1::OpenFile(const QString &fileName, const QByteArray &nativeName)
 {
-    return RunHandler(*m_dialogs, this, [&] { LoadFile(fileName); });
+    return RunHandler(*m_dialogs, this, [&] { LoadFile(fileName, nativeName); });
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

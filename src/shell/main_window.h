@@ -7,6 +7,7 @@
 #include "platform/file_dialog.h"
 #include "shell/memory_image.h"
 
+#include <QByteArray>
 #include <QWidget>
 #include <functional>
 
@@ -33,10 +34,13 @@ public:
 
     // Opens a file as the Open command does after its dialog; errors are
     // shown in the standard error box. False when nothing was opened.
-    bool OpenFile(const QString &fileName);
+    // `nativeName`, when given, is the name's bytes for the file system:
+    // a name that is not UTF-8 does not survive the trip through a QString.
+    bool OpenFile(const QString &fileName, const QByteArray &nativeName = {});
 
-    // Where field descriptions are read from; infos.ini beside the
-    // executable unless set.
+    // Where field descriptions are read from: the first infos.ini found
+    // beside the executable, in the user's config folder or in the installed
+    // data folder, unless set.
     [[nodiscard]] QString InfosFileName() const { return m_infosFileName; }
     void SetInfosFileName(const QString &fileName) { m_infosFileName = fileName; }
 
@@ -78,7 +82,7 @@ private:
     void ConnectHandlers();
     // Runs a handler under the standard error box.
     void Guarded(const std::function<void()> &handler);
-    void LoadFile(const QString &fileName);
+    void LoadFile(const QString &fileName, const QByteArray &nativeName = {});
     void ResizeEditor();
 
     Dialogs *m_dialogs;

@@ -44,11 +44,11 @@ void TForm1::SpeedButton2Click()
     LoadFile(Open.FileName);
 }
 
-void TForm1::LoadFile(const QString &fileName)
+void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
 {
     const std::string name = fileName.toStdString();
     BinFileReader file;
-    if (!file.Open(QFile::encodeName(fileName).toStdString()))
+    if (!file.Open((nativeName.isEmpty() ? QFile::encodeName(fileName) : nativeName).toStdString()))
         throw CannotOpenFile(name, file.ErrorText());
     // The editor copies the file through a bounded buffer into a new
     // temporary file of its own and keeps its previous document when that
