@@ -80,6 +80,11 @@ bool THexEditor::LoadFromStream(std::istream &Stream)
         FDocument.LoadFromStream(Stream);
     }
     FSelecting = false;
+    // The filter, which drops a selection on the move below, does not run
+    // for an empty document; a selection left over would be reported for
+    // bytes that no longer exist.
+    if (GetDataSize() == 0)
+        ClearSelection(false);
     FocusCell(2, 0, true);
     return true;
 }
@@ -225,8 +230,11 @@ void THexEditor::changeEvent(QEvent *event)
     TCustomGrid::changeEvent(event);
     // A new font lays the grid out at once rather than at the next change
     // of the document's size.
-    if (event->type() == QEvent::FontChange && FCharWidth != -1)
+    if (event->type() == QEvent::FontChange && FCharWidth != -1) {
         AdjustMetrics();
+        // The caret is one cell in size.
+        RebuildCaret();
+    }
 }
 
 // --- appearance --------------------------------------------------------------------
@@ -253,12 +261,17 @@ void THexEditor::SetCaretStyle(TCaretStyle value)
     if (value == FCaretStyle)
         return;
     FCaretStyle = value;
-    if (hasFocus()) {
-        MakeCaret();
-        GridCaret().SetPos(Caret::ParkingPosition);
-        GridCaret().Show();
-        Invalidate();
-    }
+    RebuildCaret();
+}
+
+void THexEditor::RebuildCaret()
+{
+    if (!hasFocus())
+        return;
+    MakeCaret();
+    GridCaret().SetPos(Caret::ParkingPosition);
+    GridCaret().Show();
+    Invalidate();
 }
 
 void THexEditor::SetFocusFrame(bool value)

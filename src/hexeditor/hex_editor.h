@@ -132,9 +132,6 @@ public:
     // The control's table of navigation, pane, marker and Shift keys. True
     // when the key was used, whether or not the cursor moved.
     bool HandleKey(ShiftState Shift, vk::Code Key);
-    // The character pane takes the next character as an OEM code after Alt
-    // was the last key released.
-    [[nodiscard]] bool AltKeyUp() const { return FAltKeyUp; }
 
     // --- layout -------------------------------------------------------------
     [[nodiscard]] int BytesPerLine() const { return FBytesPerLine; }
@@ -194,6 +191,9 @@ public:
     void SetTranslation(TTranslationType value);
     // Builds the caret's shape for CaretStyle and makes it the grid's caret.
     void MakeCaret();
+    // A new caret of the present style and cell size, while the control has
+    // the focus; painting puts it on the cursor cell.
+    void RebuildCaret();
     [[nodiscard]] const QImage &CaretBitmap() const { return FCaretBitmap; }
 
 protected:
@@ -205,9 +205,11 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
     void HandleKeyDown(vk::Code &Key, ShiftState Shift) override;
-    void HandleKeyUp(vk::Code &Key, ShiftState Shift) override;
     // The character message: typing in either pane.
     void HandleChar(std::uint8_t ch) override;
+    // A code typed with Alt on the keypad: the character pane stores it as
+    // an OEM code, control codes too.
+    void HandleComposedChar(std::uint8_t ch) override;
     void HandleMouseDown(Qt::MouseButton Button, ShiftState Shift, int X, int Y) override;
     // Keeps the caret on the cursor cell, or parks it while that is out of view.
     void HandleScroll(Qt::Orientation orientation) override;
@@ -217,6 +219,7 @@ private:
     void SetSelection(const SelectionFields &selection);
     void TypeCharacter(std::uint8_t ch, int offset);
     void TypeHexDigit(int digit, int offset);
+    void AdvanceAfterTyping();
 
     // The selection filter's re-entry flag, one for all editors: clear only
     // while a filter run and the one cursor move it starts are under way.
@@ -247,7 +250,8 @@ private:
     char FOffsetSeparator = ':';
     TCaretStyle FCaretStyle = csFull;
     bool FShowMarkerColumn = true;
-    bool FAltKeyUp = false;
+    // Set only while a character composed with Alt and the keypad is typed.
+    bool m_composedChar = false;
     bool FMaskWhiteSpaces = true;
     char FMaskChar = '.';
     bool FNoSizeChange = false;

@@ -92,10 +92,19 @@ bool THexEditor::HandleKey(ShiftState Shift, vk::Code Key)
     return false;
 }
 
-void THexEditor::HandleKeyUp(vk::Code &Key, ShiftState Shift)
+void THexEditor::HandleComposedChar(std::uint8_t ch)
 {
-    FAltKeyUp = Key == vk::Menu;
-    TCustomGrid::HandleKeyUp(Key, Shift);
+    // Only this character takes the OEM path. A release of Alt alone arms
+    // nothing: after a tap of Alt, AltGr or Alt+Tab, Backspace, Enter or
+    // Ctrl+letter would otherwise store their control codes in the image.
+    m_composedChar = true;
+    try {
+        HandleChar(ch);
+    } catch (...) {
+        m_composedChar = false;
+        throw;
+    }
+    m_composedChar = false;
 }
 
 void THexEditor::HandleChar(std::uint8_t ch)
@@ -111,14 +120,22 @@ void THexEditor::HandleChar(std::uint8_t ch)
         TypeHexDigit(*digit, offset);
 }
 
+void THexEditor::AdvanceAfterTyping()
+{
+    // The step past a typed byte never extends a selection, even with Shift
+    // held for a capital letter: in the insert state the new byte would stay
+    // selected and the next character would replace it.
+    FSelecting = false;
+    HandleKey({}, vk::Right);
+}
+
 void THexEditor::TypeCharacter(std::uint8_t ch, int offset)
 {
-    // After Alt was released the character is a code of the OEM page
-    // (typed with Alt on the keypad), stored as it is, control codes too.
-    const std::uint8_t value = FAltKeyUp ? AnsiCharToOem(ch) : TranslateFromAnsiChar(ch, FTranslation);
-    if (value < 32 && !FAltKeyUp)
+    // A code typed on the keypad names a character of the OEM page, stored
+    // as it is, control codes too.
+    const std::uint8_t value = m_composedChar ? AnsiCharToOem(ch) : TranslateFromAnsiChar(ch, FTranslation);
+    if (value < 32 && !m_composedChar)
         return;
-    FAltKeyUp = false;
     const bool insert = IsInsertMode();
     if (!insert)
         ClearSelection(true);
@@ -130,7 +147,7 @@ void THexEditor::TypeCharacter(std::uint8_t ch, int offset)
     } else {
         ChangeByte(FDocument.ReadByte(offset), value, offset, CurrentRow());
     }
-    HandleKey({}, vk::Right);
+    AdvanceAfterTyping();
 }
 
 void THexEditor::TypeHexDigit(int digit, int offset)
@@ -151,7 +168,7 @@ void THexEditor::TypeHexDigit(int digit, int offset)
             AppendBuffer(&zero, 1);
             return;
         }
-        HandleKey({}, vk::Right);
+        AdvanceAfterTyping();
         return;
     }
     const std::uint8_t value = FirstColumnByte(digit, FSwapNibbles != 0);
@@ -161,7 +178,7 @@ void THexEditor::TypeHexDigit(int digit, int offset)
         ReplaceSelection(&value, 1);
     else
         InsertBuffer(&value, 1, offset);
-    HandleKey({}, vk::Right);
+    AdvanceAfterTyping();
 }
 
 } // namespace quorvane

@@ -170,6 +170,9 @@ protected:
     virtual void HandleKeyUp(vk::Code &key, ShiftState shift);
     // A typed character: raises OnKeyPress.
     virtual void HandleChar(std::uint8_t ch);
+    // The character typed as a code with Alt on the numeric keypad, as an
+    // ANSI code; goes the way of any typed character here.
+    virtual void HandleComposedChar(std::uint8_t ch) { HandleChar(ch); }
     // Takes the focus; a left press that is no double click makes a
     // scrolling cell under the pointer current and starts the drag state, a
     // left double click raises OnDblClick; then raises OnMouseDown. Shift

@@ -92,7 +92,7 @@ void TCustomGrid::keyReleaseEvent(QKeyEvent *event)
     // The composed character follows the release of Alt.
     if (event->key() == Qt::Key_Alt) {
         if (const auto code = m_altNumpad.AltReleased())
-            HandleChar(ComposedToAnsi(*code));
+            HandleComposedChar(ComposedToAnsi(*code));
     }
 }
 

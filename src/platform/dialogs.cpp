@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
@@ -25,6 +29,32 @@ void SystemDialogs::ShowMessage(QWidget *parent, MessageKind kind, const QString
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+Answer SystemDialogs::Ask(QWidget *parent, const QString &text, const std::vector<Answer> &buttons)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    parent);
+    std::vector<std::pair<QAbstractButton *, Answer>> made;
+    for (const Answer answer : buttons) {
+        QAbstractButton *button = nullptr;
+        switch (answer) {
+        case Answer::Save: button = box.addButton(QMessageBox::Save); break;
+        case Answer::Discard: button = box.addButton(QMessageBox::Discard); break;
+        case Answer::Cancel: button = box.addButton(QMessageBox::Cancel); break;
+        case Answer::Yes: button = box.addButton(QMessageBox::Yes); break;
+        case Answer::No: button = box.addButton(QMessageBox::No); break;
+        }
+        made.emplace_back(button, answer);
+    }
+    if (made.empty())
+        return Answer::Cancel;
+    box.setDefaultButton(static_cast<QPushButton *>(made.front().first));
+    box.setEscapeButton(made.back().first);
+    box.exec();
+    const auto chosen = std::find_if(made.begin(), made.end(),
+                                     [&box](const auto &entry) { return entry.first == box.clickedButton(); });
+    return chosen == made.end() ? made.back().second : chosen->second;
 }
 
 void SystemDialogs::Beep()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -14,6 +15,9 @@ namespace quorvane {
 enum class FileDialogMode { Open, Save };
 
 enum class MessageKind { Information, Error };
+
+// The buttons of a question, and the answer it gets.
+enum class Answer { Save, Discard, Cancel, Yes, No };
 
 // Everything a file dialog is asked with, already in the form the stored
 // dialog settings give it.
@@ -33,6 +37,10 @@ public:
     // overwrite question, when asked for, is part of choosing.
     [[nodiscard]] virtual std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual void ShowMessage(QWidget *parent, MessageKind kind, const QString &text) = 0;
+    // Asks text with buttons in the order given; the first is the default.
+    // Closing the box without a button answers the last one, so that one
+    // must be the answer that changes nothing.
+    [[nodiscard]] virtual Answer Ask(QWidget *parent, const QString &text, const std::vector<Answer> &buttons) = 0;
     virtual void Beep() = 0;
 };
 
@@ -41,6 +49,7 @@ class SystemDialogs final : public Dialogs {
 public:
     [[nodiscard]] std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override;
     void ShowMessage(QWidget *parent, MessageKind kind, const QString &text) override;
+    [[nodiscard]] Answer Ask(QWidget *parent, const QString &text, const std::vector<Answer> &buttons) override;
     void Beep() override;
 };
 

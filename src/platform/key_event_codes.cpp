@@ -19,7 +19,7 @@ constexpr std::array<std::pair<int, vk::Code>, 39> kNamedKeys{{
     {Qt::Key_Shift, vk::Shift},
     {Qt::Key_Control, vk::Control},
     {Qt::Key_Alt, vk::Menu},
-    {Qt::Key_AltGr, vk::Menu},
+    {Qt::Key_AltGr, vk::RMenu},
     {Qt::Key_Pause, vk::Pause},
     {Qt::Key_CapsLock, vk::Capital},
     {Qt::Key_Escape, vk::Escape},

@@ -127,6 +127,7 @@ TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
 
     CreateControls();
     ConnectHandlers();
+    CreateShortcuts();
 
     move(kLeft, kTop);
     resize(kClientWidth, kClientHeight);
@@ -293,7 +294,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             const QString file = DroppedFile(drop->mimeData());
             if (!file.isEmpty()) {
                 drop->acceptProposedAction();
-                OpenFile(file);
+                OpenDroppedFile(file);
                 return true;
             }
         }
@@ -318,7 +319,7 @@ void TForm1::dropEvent(QDropEvent *event)
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
-    OpenFile(file);
+    OpenDroppedFile(file);
 }
 
 } // namespace quorvane

@@ -5,11 +5,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_dialog.h"
+#include "platform/posix/file_identity.h"
 #include "shell/memory_image.h"
 
 #include <QByteArray>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -37,6 +39,20 @@ public:
     // `nativeName`, when given, is the name's bytes for the file system:
     // a name that is not UTF-8 does not survive the trip through a QString.
     bool OpenFile(const QString &fileName, const QByteArray &nativeName = {});
+    // A file dropped on the window: opened after the unsaved-changes
+    // question, when there is one and it is not cancelled.
+    bool OpenDroppedFile(const QString &fileName);
+
+    // While the document is modified: asks "Save changes to NAME?" with
+    // Save, Discard and Cancel. True when the caller may drop the document:
+    // nothing to ask, Discard, or Save that saved.
+    bool ConfirmDiscardChanges();
+    // Closes the window without the unsaved-changes question, for a close
+    // that cannot wait for an answer (a signal from the system); the
+    // editor's temporary document is left as it is.
+    void CloseWithoutQuestion();
+    // The file the document was last read from or written to, empty before.
+    [[nodiscard]] const QString &DocumentPath() const { return m_documentPath; }
 
     // Where field descriptions are read from: the first infos.ini found
     // beside the executable, in the user's config folder or in the installed
@@ -48,6 +64,8 @@ public:
     void SpeedButton1Click(); // Find Field
     void SpeedButton2Click(); // Open
     void SpeedButton3Click(); // Save
+    // Save with its dialog; true when the document was written.
+    bool SaveDocument();
     void SpeedButton4Click(); // Extract
     void HeClick();           // cursor address into the status bar
     void HeMouseUp();         // selection size into the status bar
@@ -73,6 +91,7 @@ public:
     FileDialog SaveDialog1{FileDialogMode::Save};
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -84,10 +103,19 @@ private:
     void Guarded(const std::function<void()> &handler);
     void LoadFile(const QString &fileName, const QByteArray &nativeName = {});
     void ResizeEditor();
+    void CreateShortcuts();
+    // Remembers which file on disk the document now matches.
+    void DocumentMatchesFile(const QString &fileName, std::optional<FileIdentity> identity);
+    // False when fileName is the document's own file, changed on disk since
+    // it was read or written, and the user does not want it overwritten.
+    bool MayOverwrite(const QString &fileName);
 
     Dialogs *m_dialogs;
     QString m_infosFileName;
     MemoryImage m_image;
+    QString m_documentPath;
+    std::optional<FileIdentity> m_documentIdentity;
+    bool m_closeWithoutQuestion = false;
 };
 
 } // namespace quorvane

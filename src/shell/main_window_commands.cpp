@@ -39,6 +39,8 @@ void AppendLines(QPlainTextEdit &memo, const std::vector<std::string> &lines)
 
 void TForm1::SpeedButton2Click()
 {
+    if (!ConfirmDiscardChanges())
+        return;
     if (!Open.Execute(*m_dialogs, this))
         return;
     LoadFile(Open.FileName);
@@ -47,8 +49,11 @@ void TForm1::SpeedButton2Click()
 void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
 {
     const std::string name = fileName.toStdString();
+    const std::string path = (nativeName.isEmpty() ? QFile::encodeName(fileName) : nativeName).toStdString();
+    // Taken before the read, so a change while reading shows as a change.
+    const std::optional<FileIdentity> identity = IdentityOfFile(path);
     BinFileReader file;
-    if (!file.Open((nativeName.isEmpty() ? QFile::encodeName(fileName) : nativeName).toStdString()))
+    if (!file.Open(path))
         throw CannotOpenFile(name, file.ErrorText());
     // The editor copies the file through a bounded buffer into a new
     // temporary file of its own and keeps its previous document when that
@@ -72,6 +77,7 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     const FillOutcome outcome = m_image.Fill(head);
     Status->SetPanelText(0, fileName);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
+    DocumentMatchesFile(fileName, identity);
     if (outcome == FillOutcome::Truncated) {
         m_dialogs->ShowMessage(this, MessageKind::Information,
                                QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
@@ -82,15 +88,26 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
 
 void TForm1::SpeedButton3Click()
 {
+    (void)SaveDocument();
+}
+
+bool TForm1::SaveDocument()
+{
     if (!Save.Execute(*m_dialogs, this))
-        return;
+        return false;
+    if (!MayOverwrite(Save.FileName))
+        return false;
+    const std::string target = QFile::encodeName(Save.FileName).toStdString();
     // A failed save leaves the file as it was. Saying nothing would look
     // like success, so the user is told which file and why.
-    if (!He->SaveToFile(QFile::encodeName(Save.FileName).toStdString())) {
+    if (!He->SaveToFile(target)) {
         m_dialogs->ShowMessage(this, MessageKind::Error,
                                QStringLiteral("Cannot save file %1\n%2")
                                    .arg(Save.FileName, QString::fromStdString(He->Document().SaveErrorText())));
+        return false;
     }
+    DocumentMatchesFile(Save.FileName, IdentityOfFile(target));
+    return true;
 }
 
 void TForm1::HeClick()

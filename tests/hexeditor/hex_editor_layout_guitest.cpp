@@ -181,6 +181,25 @@ TEST_F(HexEditorLayoutTest, FontChangeLaysOutAtOnce)
     EXPECT_EQ(editor.DefaultRowHeight(), QFontMetrics(bigger).height() + 2);
 }
 
+TEST_F(HexEditorLayoutTest, FontChangeRebuildsTheCaretToTheNewCell)
+{
+    LoadSize(64);
+    Focus();
+    ASSERT_TRUE(editor.GridCaret().Exists());
+    QFont bigger = editor.font();
+    bigger.setPointSize(24);
+    editor.setFont(bigger);
+    const QSize cell(editor.CharWidth(), editor.CharHeight() - 2);
+    EXPECT_EQ(editor.GridCaret().Shape().size(), cell);
+    EXPECT_TRUE(editor.GridCaret().IsShown());
+    // Unfocused, there is no caret to rebuild; the next focus makes one.
+    editor.clearFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor.hasFocus(); }));
+    bigger.setPointSize(10);
+    editor.setFont(bigger);
+    EXPECT_FALSE(editor.GridCaret().Exists());
+}
+
 TEST_F(HexEditorLayoutTest, LoadCallsOnStateChangedAtOnceAndEditsPostIt)
 {
     int calls = 0;

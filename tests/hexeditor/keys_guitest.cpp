@@ -2,6 +2,7 @@
 
 #include "hexeditor/char_translation.h"
 #include "interaction_fixture.h"
+#include "support/case_names.h"
 
 namespace quorvane {
 namespace {
@@ -282,37 +283,148 @@ TEST_F(KeysTest, AltKeypadCodesAreStoredThroughTheOemPage)
     AltKeypad("0233"); // e acute in the ANSI page, stored as its OEM code
     EXPECT_EQ(Bytes(), (ByteList{0x82, 0x14, AnsiCharToOem(0xE9), 'd'}));
     EXPECT_EQ(Cursor(), CellOf(3, Pane::Char));
-    EXPECT_FALSE(editor.AltKeyUp());
 }
 
-TEST_F(KeysTest, AfterAltTheNextCharacterIsAnOemCode)
+// --- key sequences and the bytes they must leave -----------------------------------
+
+enum class Way { Tap, Down, Up };
+
+struct Stroke {
+    Way way;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    QString text = {};
+};
+
+using Strokes = std::vector<Stroke>;
+
+Strokes operator+(Strokes a, const Strokes &b)
 {
-    Load("abc");
-    Put(CellOf(0, Pane::Char));
-    Press(Qt::Key_Alt, Qt::NoModifier);
-    Release(Qt::Key_Alt, Qt::AltModifier); // as on coming back with Alt+Tab
-    EXPECT_TRUE(editor.AltKeyUp());
-    const QString eAcute(QChar(0xE9));
-    for (int i = 0; i < 2; ++i) {
-        Press(Qt::Key_Eacute, Qt::NoModifier, eAcute);
-        Release(Qt::Key_Eacute, Qt::NoModifier, eAcute);
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Strokes AltTap()
+{
+    return {{Way::Down, Qt::Key_Alt}, {Way::Up, Qt::Key_Alt, Qt::AltModifier}};
+}
+
+// Alt held while digits are typed on the keypad.
+Strokes AltKeypadCode(const std::string &digits)
+{
+    Strokes strokes{{Way::Down, Qt::Key_Alt}};
+    for (char d : digits)
+        strokes.push_back({Way::Tap, static_cast<Qt::Key>(Qt::Key_0 + (d - '0')), Qt::AltModifier | Qt::KeypadModifier});
+    strokes.push_back({Way::Up, Qt::Key_Alt, Qt::AltModifier});
+    return strokes;
+}
+
+// A character made with AltGr, a level shift that sets no Alt modifier.
+Strokes AltGr(Qt::Key key, char32_t ch)
+{
+    const QString text = QString::fromUcs4(&ch, 1);
+    return {{Way::Down, Qt::Key_AltGr},
+            {Way::Tap, key, Qt::NoModifier, text},
+            {Way::Up, Qt::Key_AltGr}};
+}
+
+Strokes Typed(Qt::Key key, char32_t ch, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    return {{Way::Tap, key, mods, QString::fromUcs4(&ch, 1)}};
+}
+
+Strokes Tap(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    return {{Way::Tap, key, mods}};
+}
+
+// Letters and digits typed with Shift held down throughout.
+Strokes ShiftHeld(const std::string &text)
+{
+    Strokes strokes{{Way::Down, Qt::Key_Shift}};
+    for (char ch : text) {
+        const auto key = static_cast<Qt::Key>(ch >= 'A' ? Qt::Key_A + (ch - 'A') : Qt::Key_0 + (ch - '0'));
+        strokes.push_back({Way::Tap, key, Qt::ShiftModifier, QString(QChar(ch))});
     }
-    EXPECT_EQ(Bytes(), (ByteList{AnsiCharToOem(0xE9), 0xE9, 'c'}));
-    // Any other key released clears the flag.
-    Press(Qt::Key_Alt, Qt::NoModifier);
-    Release(Qt::Key_Alt, Qt::AltModifier);
-    Key(Qt::Key_Left);
-    EXPECT_FALSE(editor.AltKeyUp());
+    strokes.push_back({Way::Up, Qt::Key_Shift, Qt::ShiftModifier});
+    return strokes;
 }
 
-TEST_F(KeysTest, HexDigitsLeaveTheAltFlagAlone)
+struct KeySequenceCase {
+    const char *name;
+    const char *document;
+    bool insertState;
+    GridCell start;
+    Strokes strokes;
+    ByteList after;
+};
+
+class KeySequence : public KeysTest, public ::testing::WithParamInterface<KeySequenceCase> {};
+
+TEST_P(KeySequence, LeavesTheseBytes)
 {
-    Load("abc");
-    Press(Qt::Key_Alt, Qt::NoModifier);
-    Release(Qt::Key_Alt, Qt::AltModifier);
-    Press(Qt::Key_1, Qt::NoModifier, "1");
-    EXPECT_TRUE(editor.AltKeyUp());
-    EXPECT_EQ(Bytes()[0], 0x11);
+    const KeySequenceCase &c = GetParam();
+    Load(c.document);
+    if (c.insertState)
+        EnterInsertState();
+    Put(c.start);
+    for (const Stroke &stroke : c.strokes) {
+        if (stroke.way != Way::Up)
+            Press(stroke.key, stroke.mods, stroke.text);
+        if (stroke.way != Way::Down)
+            Release(stroke.key, stroke.mods, stroke.text);
+    }
+    EXPECT_EQ(Bytes(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeySequence,
+    ::testing::Values(
+        KeySequenceCase{"alt tap then backspace", "abc", false, CellOf(1, Pane::Char),
+                        AltTap() + Tap(Qt::Key_Backspace), ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then enter", "abc", false, CellOf(1, Pane::Char), AltTap() + Tap(Qt::Key_Return),
+                        ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then escape", "abc", false, CellOf(1, Pane::Char), AltTap() + Tap(Qt::Key_Escape),
+                        ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then tab", "abc", false, CellOf(1, Pane::Char), AltTap() + Tap(Qt::Key_Tab),
+                        ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then ctrl letter", "abc", false, CellOf(1, Pane::Char),
+                        AltTap() + Tap(Qt::Key_H, Qt::ControlModifier), ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then backspace inserting", "abc", true, CellOf(1, Pane::Char),
+                        AltTap() + Tap(Qt::Key_Return), ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then a letter goes the normal way", "abc", false, CellOf(0, Pane::Char),
+                        AltTap() + Typed(Qt::Key_Eacute, 0xE9), ByteList{0xE9, 'b', 'c'}},
+        KeySequenceCase{"altgr at then umlaut", "abc", false, CellOf(0, Pane::Char),
+                        AltGr(Qt::Key_Q, U'@') + Typed(Qt::Key_Udiaeresis, 0xFC), ByteList{'@', 0xFC, 'c'}},
+        KeySequenceCase{"altgr euro then umlaut", "abc", false, CellOf(0, Pane::Char),
+                        AltGr(Qt::Key_E, U'\u20AC') + Typed(Qt::Key_Adiaeresis, 0xE4), ByteList{0x80, 0xE4, 'c'}},
+        KeySequenceCase{"altgr brace then sharp s", "abc", false, CellOf(0, Pane::Char),
+                        AltGr(Qt::Key_7, U'{') + Typed(Qt::Key_ssharp, 0xDF), ByteList{'{', 0xDF, 'c'}},
+        KeySequenceCase{"alt tap then a hex digit", "abc", false, CellOf(0, Pane::Hex),
+                        AltTap() + Typed(Qt::Key_1, U'1'), ByteList{0x11, 'b', 'c'}},
+        KeySequenceCase{"alt keypad code below 32", "abc", false, CellOf(0, Pane::Char), AltKeypadCode("20"),
+                        ByteList{0x14, 'b', 'c'}},
+        KeySequenceCase{"alt keypad code then a letter", "abc", false, CellOf(0, Pane::Char),
+                        AltKeypadCode("130") + Typed(Qt::Key_Eacute, 0xE9), ByteList{0x82, 0xE9, 'c'}},
+        KeySequenceCase{"shift typing inserting characters", "ab", true, CellOf(0, Pane::Char), ShiftHeld("HELLO"),
+                        ByteList{'H', 'E', 'L', 'L', 'O', 'a', 'b'}},
+        KeySequenceCase{"shift typing inserting hex digits", "\xFF", true, CellOf(0, Pane::Hex),
+                        ShiftHeld("ABCDEF"), ByteList{0xAB, 0xCD, 0xEF, 0xFF}},
+        KeySequenceCase{"shift typing overwriting characters", "abcd", false, CellOf(0, Pane::Char),
+                        ShiftHeld("XYZ"), ByteList{'X', 'Y', 'Z', 'd'}}),
+    testing::CaseNameOf{});
+
+TEST_F(KeysTest, ShiftArrowsStillSelectInTheInsertState)
+{
+    LoadCounting(40);
+    EnterInsertState();
+    Put(CellOf(4, Pane::Char));
+    Press(Qt::Key_Shift, Qt::NoModifier);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Right, Qt::ShiftModifier);
+    Release(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(editor.SelLength(), 3);
+    EXPECT_EQ(editor.Selection(), (SelectionFields{4, 4, 6}));
 }
 
 // --- selecting with Shift ------------------------------------------------------------

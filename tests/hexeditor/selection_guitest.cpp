@@ -30,6 +30,18 @@ std::string ErrorOf(Call call)
     return "no error";
 }
 
+TEST_F(SelectionTest, LoadingAnEmptyDocumentDropsTheSelection)
+{
+    LoadCounting(40);
+    editor.SetSelStart(5);
+    editor.SetSelEnd(9);
+    Load("");
+    EXPECT_EQ(editor.Selection(), (SelectionFields{-1, -1, -1}));
+    EXPECT_EQ(editor.SelLength(), 0);
+    EXPECT_EQ(editor.SelStart(), 0);
+    EXPECT_EQ(editor.SelEnd(), 0);
+}
+
 TEST_F(SelectionTest, EmptyDocumentKeepsTheCursorOnTheFirstHexCell)
 {
     EXPECT_EQ(Cursor(), (GridCell{2, 0}));

@@ -323,9 +323,13 @@ TEST_F(WindowFaultTest, BinFileShortenedWhileOpenIsBackedUpAsItWasOnDisk)
     ExpectUsable();
 
     TypeAt(4000, "ee");
+    // Changed behind the window's back: overwriting it is the user's choice.
+    dialogs.QueueAnswer(Answer::Yes);
     SaveThroughButton(m_source);
 
     EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.questions.size(), 1U);
+    EXPECT_TRUE(dialogs.questions.front().text.startsWith("phone.bin changed on disk"));
     EXPECT_EQ(ReadFile(Path("phone.bak")), shortened);
     EXPECT_EQ(ReadFile(m_source), Text(WithByte(WithByte(m_bytes, 1, 0x11), 4000, 0xEE)));
 }

@@ -17,14 +17,24 @@ struct RecordedMessage {
     QString text;
 };
 
+struct RecordedQuestion {
+    QString text;
+    std::vector<Answer> buttons;
+};
+
 class ScriptedDialogs final : public Dialogs {
 public:
     void Choose(const QString &path) { m_choices.push_back(path); }
     void Cancel() { m_choices.push_back(QString()); }
     [[nodiscard]] std::size_t PendingChoices() const { return m_choices.size(); }
+    // The answer to the next question; with none queued a question is
+    // answered by its last button, as closing the box would.
+    void QueueAnswer(Answer answer) { m_answers.push_back(answer); }
+    [[nodiscard]] std::size_t PendingAnswers() const { return m_answers.size(); }
 
     std::vector<FileDialogRequest> requests;
     std::vector<RecordedMessage> messages;
+    std::vector<RecordedQuestion> questions;
     int beeps = 0;
 
     std::optional<QString> ChooseFile(QWidget *, const FileDialogRequest &request) override
@@ -42,10 +52,20 @@ public:
     {
         messages.push_back({kind, text});
     }
+    Answer Ask(QWidget *, const QString &text, const std::vector<Answer> &buttons) override
+    {
+        questions.push_back({text, buttons});
+        if (m_answers.empty())
+            return buttons.empty() ? Answer::Cancel : buttons.back();
+        const Answer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
     void Beep() override { ++beeps; }
 
 private:
     std::deque<QString> m_choices; // a null string stands for a cancel
+    std::deque<Answer> m_answers;
 };
 
 } // namespace quorvane::testing

@@ -48,6 +48,8 @@ inline constexpr Code Divide = 111;
 inline constexpr Code F1 = 112; // F1 to F24 are 112 to 135
 inline constexpr Code NumLock = 144;
 inline constexpr Code Scroll = 145;
+// The right Alt key as AltGr: a level shift for characters, not Alt.
+inline constexpr Code RMenu = 165;
 
 inline constexpr Code Count = 256;
 

@@ -1,0 +1,23 @@
+#include "platform/posix/file_identity.h"
+
+#include <sys/stat.h>
+
+namespace quorvane {
+
+std::optional<FileIdentity> IdentityOfFile(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                        static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+bool FileChangedSince(const std::string &path, const FileIdentity &identity)
+{
+    const auto now = IdentityOfFile(path);
+    return now && *now != identity;
+}
+
+} // namespace quorvane
