@@ -17,6 +17,7 @@ void StatusBar::AddPanel(int width, const QString &text)
     panel->setTextFormat(Qt::PlainText);
     // A fixed width: a long text is clipped, the panel does not grow for it.
     panel->setFixedWidth(width);
+    panel->setToolTip(text);
     addWidget(panel);
     m_panels.push_back(panel);
 }
@@ -38,7 +39,17 @@ QString StatusBar::PanelText(int index) const
 void StatusBar::SetPanelText(int index, const QString &text)
 {
     CheckIndex(index, m_panels.size());
-    m_panels[static_cast<std::size_t>(index)]->setText(text);
+    QLabel *panel = m_panels[static_cast<std::size_t>(index)];
+    panel->setText(text);
+    // A 50-pixel panel cuts "Sel. 0x0009 bytes" to "Sel. 0x00"; a long path
+    // loses its file name. The tooltip keeps the whole text readable.
+    panel->setToolTip(text);
+}
+
+QString StatusBar::PanelToolTip(int index) const
+{
+    CheckIndex(index, m_panels.size());
+    return m_panels[static_cast<std::size_t>(index)]->toolTip();
 }
 
 int StatusBar::PanelWidth(int index) const

@@ -1,6 +1,7 @@
 #pragma once
 // A status bar of fixed-width text panels, left to right; a text wider than
-// its panel is cut off at the panel's edge.
+// its panel is cut off at the panel's edge, and shows in full as the panel's
+// tooltip.
 
 #include <QStatusBar>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     [[nodiscard]] QString PanelText(int index) const;
     void SetPanelText(int index, const QString &text);
     [[nodiscard]] int PanelWidth(int index) const;
+    [[nodiscard]] QString PanelToolTip(int index) const;
 
 private:
     std::vector<QLabel *> m_panels;

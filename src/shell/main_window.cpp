@@ -35,6 +35,8 @@ constexpr int kLeft = 38, kTop = 18, kClientWidth = 527, kClientHeight = 494;
 constexpr int kPanel1Height = 217, kSplitterHeight = 3, kStatusHeight = 19;
 constexpr int kMemoHeight = 168, kBarTop = 169, kBarHeight = 8;
 constexpr int kBevel = 1; // a panel's raised edge; aligned children sit inside it
+constexpr int kCommandRowBottom = 183 + 28;
+constexpr int kSplitterMinimum = 30; // what the original splitter keeps on each side
 
 QFont MemoFont()
 {
@@ -207,6 +209,10 @@ void TForm1::CreateControls()
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({kPanel1Height, kClientHeight - kPanel1Height - kSplitterHeight - kStatusHeight});
+    // The original splitter stops 30 pixels from either side, which still
+    // lets the top panel hide the command row; here it stops below the row.
+    Panel1->setMinimumHeight(kCommandRowBottom + kBevel);
+    Panel2->setMinimumHeight(kSplitterMinimum);
 
     Status = new StatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));

@@ -78,6 +78,8 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     Status->SetPanelText(0, fileName);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     DocumentMatchesFile(fileName, identity);
+    // Save proposes the open file's name in its folder.
+    Save.FileName = fileName;
     if (outcome == FillOutcome::Truncated) {
         m_dialogs->ShowMessage(this, MessageKind::Information,
                                QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
