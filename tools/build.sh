@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/ (or $QUORVANE_BUILD_DIR).
+# Arguments go to CMake's configure step; QUORVANE_TARGETS names the targets
+# to build (default: all). Compilations go through ccache when it is
+# installed, so a second build recompiles only what changed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUORVANE_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QUORVANE_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+launcher=()
+if command -v ccache >/dev/null && [[ " $* " != *CMAKE_CXX_COMPILER_LAUNCHER* ]]; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QUORVANE_BUILD_TYPE:-RelWithDebInfo} \
+  "${launcher[@]}" "$@" >/dev/null
+targets=()
+for t in ${QUORVANE_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
