@@ -67,19 +67,22 @@ std::optional<std::string> WriteStandardOutput(std::string_view bytes)
 
 std::string ImageName(const std::string &path) { return path == "-" ? "standard input" : path; }
 
-bool LoadImage(const std::string &path, MemoryImage &image)
+std::optional<std::vector<std::uint8_t>> LoadImage(const std::string &path)
 {
-    const auto read = path == "-" ? ReadStandardInput() : ReadImageFile(path);
+    // The bytes are used where they were read: copying them into a
+    // MemoryImage would cost one more pass over up to 5 MB per image.
+    auto read = path == "-" ? ReadStandardInput() : ReadImageFile(path);
     if (!read.ok) {
         Complain(ImageName(path), read.errorText);
-        return false;
+        return std::nullopt;
     }
-    if (image.Fill(read.bytes) == FillOutcome::Truncated) {
+    if (read.bytes.size() > static_cast<std::size_t>(ImageCapacity)) {
+        read.bytes.resize(static_cast<std::size_t>(ImageCapacity));
         Complain(ImageName(path), "file of " + std::to_string(read.fileSize) +
                                       " bytes; field searches cover only its first " +
                                       std::to_string(ImageCapacity) + " bytes");
     }
-    return true;
+    return std::move(read.bytes);
 }
 
 } // namespace quorvane::cli

@@ -5,7 +5,6 @@
 #include "shell/field_diff.h"
 #include "shell/number_text.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,16 +81,14 @@ std::string DifferenceJson(const FieldDifference &d, std::span<const std::uint8_
 
 int RunDiff(const Arguments &arguments)
 {
-    auto first = std::make_unique<MemoryImage>();
-    auto second = std::make_unique<MemoryImage>();
     // Both are read (and both named when they fail) before anything is compared.
-    const bool loadedA = LoadImage(arguments.images.at(0), *first);
-    const bool loadedB = LoadImage(arguments.images.at(1), *second);
-    if (!loadedA || !loadedB)
+    const auto first = LoadImage(arguments.images.at(0));
+    const auto second = LoadImage(arguments.images.at(1));
+    if (!first || !second)
         return kStatusFailure;
 
-    const auto a = first->Bytes();
-    const auto b = second->Bytes();
+    const std::span<const std::uint8_t> a = *first;
+    const std::span<const std::uint8_t> b = *second;
     const auto differences = DiffFields(a, b);
     std::string text;
     for (const auto &d : differences) {

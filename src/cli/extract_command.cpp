@@ -32,8 +32,8 @@ int RunExtract(const Arguments &arguments)
     // export file; the second must not replace what the first just wrote.
     std::set<std::string> written;
 
-    return ForEachImage(arguments.images, [&](const std::string &path, const MemoryImage &image) {
-        if (image.ImageSize() == 0) {
+    return ForEachImage(arguments.images, [&](const std::string &path, std::span<const std::uint8_t> image) {
+        if (image.empty()) {
             Complain(ImageName(path), "the image is empty (0 bytes); nothing to extract");
             return kStatusFailure;
         }
@@ -48,7 +48,7 @@ int RunExtract(const Arguments &arguments)
             target = *arguments.output;
         }
 
-        const FieldExport result = ExportFields(image.Bytes());
+        const FieldExport result = ExportFields(image);
         for (const int id : result.skippedIds) {
             Complain(ImageName(path), "field " + std::to_string(id) +
                                           " runs past the end of the image and is not exported");

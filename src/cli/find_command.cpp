@@ -95,11 +95,11 @@ int RunFind(const Arguments &arguments)
     const DescriptionLookup describe = InfosFileLookup(infos);
     const bool named = arguments.images.size() > 1;
 
-    return ForEachImage(arguments.images, [&](const std::string &path, const MemoryImage &image) {
-        const FieldReport report = BuildFieldReport(image.Bytes(), arguments.number, describe);
+    return ForEachImage(arguments.images, [&](const std::string &path, std::span<const std::uint8_t> image) {
+        const FieldReport report = BuildFieldReport(image, arguments.number, describe);
         std::string text;
         if (arguments.json) {
-            text = JsonReport(path, arguments.number, report, image.Bytes()) + '\n';
+            text = JsonReport(path, arguments.number, report, image) + '\n';
         } else {
             for (const auto &line : report.lines) {
                 if (named)

@@ -4,7 +4,6 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace quorvane::cli {
 
@@ -12,15 +11,10 @@ int WorstStatus(int a, int b) { return std::max(a, b); }
 
 int ForEachImage(const std::vector<std::string> &paths, const ImageTask &task)
 {
-    // One buffer of ImageCapacity bytes for the whole run, not one per image.
-    auto image = std::make_unique<MemoryImage>();
     int status = 0;
     for (const std::string &path : paths) {
-        if (!LoadImage(path, *image)) {
-            status = WorstStatus(status, kStatusFailure);
-            continue;
-        }
-        status = WorstStatus(status, task(path, *image));
+        const auto image = LoadImage(path);
+        status = WorstStatus(status, image ? task(path, *image) : kStatusFailure);
     }
     return status;
 }

@@ -38,8 +38,8 @@ JsonObject FieldJson(const ListedField &field)
 int RunList(const Arguments &arguments)
 {
     const bool named = arguments.images.size() > 1;
-    return ForEachImage(arguments.images, [&](const std::string &path, const MemoryImage &image) {
-        const auto fields = ListFields(image.Bytes());
+    return ForEachImage(arguments.images, [&](const std::string &path, std::span<const std::uint8_t> image) {
+        const auto fields = ListFields(image);
         std::string text;
         if (arguments.json) {
             std::vector<JsonObject> objects;

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Times `quorvane-cli extract -d` over many generated 5 MB images against one
+# hashing pass (md5sum) over the same files, both as whole processes with the
+# files in the page cache, and prints the ratio. Goal: at most 2.
+# Usage: bench-extract.sh [IMAGES]  (default 1000; needs IMAGES x 5 MB in
+# the temporary folder, removed afterwards). Runs each side three times and
+# keeps the fastest, since other work on the machine only ever adds time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+count=${1:-1000}
+cli=${QUORVANE_CLI:-${QUORVANE_BUILD_DIR:-$root/build}/quorvane-cli}
+[[ -x $cli ]] || { echo "bench-extract: $cli not built (run tools/build.sh)" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-bench-extract.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/images" "$work/out"
+
+# One image like a dump: random filler without marker bytes (so no record
+# comes from it by chance, as in tools/make-sample-image.sh), 400 planted
+# fields of 1 to 64 bytes and field 0; then a copy per name with its own few
+# bytes, so no two files are the same.
+size=5000000
+head -c "$size" /dev/urandom | tr '\100' '\101' >"$work/base.bin"
+plant() { printf "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
+plant "$work/base.bin" '\x00\x00\x40\x08\x08\x3A\x21\x43\x65\x87\x09\x21\x43' 4096
+for ((id = 1; id <= 400; id++)); do
+  word=$(((id * 4) & 0xFFFF))
+  plant "$work/base.bin" "$(printf '\\x%02x\\x%02x\\x40\\x%02x' $((word & 255)) $((word >> 8)) $((id % 64)))" $((8192 + id * 12000))
+done
+for ((i = 0; i < count; i++)); do
+  f=$(printf '%s/images/dump%04d.bin' "$work" "$i")
+  cp "$work/base.bin" "$f"
+  plant "$f" "$(printf '\\x%02x\\x%02x' $((i & 255)) $((i >> 8)))" 100
+done
+cat "$work"/images/*.bin >/dev/null # into the page cache for both sides
+
+# Nanoseconds of the fastest of three runs.
+fastest() {
+  local best=0 start took
+  for _ in 1 2 3; do
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    took=$(($(date +%s%N) - start))
+    ((best == 0 || took < best)) && best=$took
+  done
+  echo "$best"
+}
+hash=$(fastest md5sum "$work"/images/*.bin)
+extract=$(fastest "$cli" extract -d "$work/out" "$work"/images/*.bin)
+files=$(find "$work/out" -name '*.TXT' | wc -l)
+((files == count)) || { echo "bench-extract: $files exports for $count images" >&2; exit 1; }
+ms() { printf '%d.%03d' $(($1 / 1000000000)) $(($1 / 1000000 % 1000)); }
+ratio=$((extract * 100 / hash))
+printf 'images: %d x %d bytes\nmd5sum: %s s\nextract -d: %s s\nratio: %d.%02d (goal: at most 2)\n' \
+  "$count" "$size" "$(ms "$hash")" "$(ms "$extract")" $((ratio / 100)) $((ratio % 100))
