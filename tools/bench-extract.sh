@@ -48,6 +48,8 @@ hash=$(fastest md5sum "$work"/images/*.bin)
 extract=$(fastest "$cli" extract -d "$work/out" "$work"/images/*.bin)
 files=$(find "$work/out" -name '*.TXT' | wc -l)
 ((files == count)) || { echo "bench-extract: $files exports for $count images" >&2; exit 1; }
+lines=$(wc -l <"$work/out/dump0000.TXT")
+((lines == 401)) || { echo "bench-extract: $lines fields exported from an image of 401" >&2; exit 1; }
 ms() { printf '%d.%03d' $(($1 / 1000000000)) $(($1 / 1000000 % 1000)); }
 ratio=$((extract * 100 / hash))
 printf 'images: %d x %d bytes\nmd5sum: %s s\nextract -d: %s s\nratio: %d.%02d (goal: at most 2)\n' \

@@ -4,6 +4,8 @@
 #include "cli/cli_arguments.h"
 #include "cli/commands.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +13,12 @@
 int main(int argc, char **argv)
 {
     using namespace quorvane::cli;
+    // Every image is read into buffers of about 5 MB. Left to mmap, each one
+    // has the kernel map, zero and unmap some 1,200 pages again, which costs
+    // several times a hashing pass over the image; kept in the heap, the
+    // next image reuses the same pages.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseArguments(args);
     if (!parsed.arguments) {
