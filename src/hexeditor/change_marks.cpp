@@ -1,5 +1,7 @@
 #include "hexeditor/change_marks.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 bool ChangeMarks::Test(std::int32_t pos) const
@@ -20,6 +22,38 @@ void ChangeMarks::Set(std::int32_t pos)
     page->set(static_cast<std::size_t>(pos % kPageBits));
     if (pos >= m_size)
         m_size = pos + 1;
+}
+
+void ChangeMarks::Reset(std::int32_t pos)
+{
+    if (pos < 0 || pos >= m_size)
+        return;
+    const auto page = m_pages.find(pos / kPageBits);
+    if (page != m_pages.end())
+        page->second->reset(static_cast<std::size_t>(pos % kPageBits));
+}
+
+std::vector<std::int32_t> ChangeMarks::SetFrom(std::int32_t pos) const
+{
+    std::vector<std::int32_t> positions;
+    pos = std::max(pos, 0);
+    for (auto page = m_pages.lower_bound(pos / kPageBits); page != m_pages.end(); ++page) {
+        if (page->second->none())
+            continue;
+        const std::int32_t base = page->first * kPageBits;
+        for (std::int32_t bit = std::max(pos - base, 0); bit < kPageBits; ++bit) {
+            if (page->second->test(static_cast<std::size_t>(bit)) && base + bit < m_size)
+                positions.push_back(base + bit);
+        }
+    }
+    return positions;
+}
+
+void ChangeMarks::RestoreFrom(std::int32_t pos, const std::vector<std::int32_t> &positions)
+{
+    CutTo(pos);
+    for (const std::int32_t position : positions)
+        Set(position);
 }
 
 void ChangeMarks::CutTo(std::int32_t count)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace quorvane {
 
@@ -23,8 +24,14 @@ public:
     [[nodiscard]] bool Test(std::int32_t pos) const;
     // Sets bit pos, growing the set to pos + 1 bits when it is shorter.
     void Set(std::int32_t pos);
+    // Clears bit pos; the set keeps its length.
+    void Reset(std::int32_t pos);
     // Cuts the set to count bits when it is longer.
     void CutTo(std::int32_t count);
+    // The set bits from pos on, in order: what a cut at pos would lose.
+    [[nodiscard]] std::vector<std::int32_t> SetFrom(std::int32_t pos) const;
+    // Cuts the set at pos and sets the given bits beyond it again.
+    void RestoreFrom(std::int32_t pos, const std::vector<std::int32_t> &positions);
     void Clear();
     // Pages held, for measuring.
     [[nodiscard]] std::size_t PageCount() const { return m_pages.size(); }

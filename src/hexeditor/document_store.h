@@ -21,6 +21,8 @@
 // or "to be measured".
 
 #include "hexeditor/change_marks.h"
+#include "hexeditor/edit_gate.h"
+#include "hexeditor/edit_history.h"
 #include "platform/posix/file_stream.h"
 
 #include <sys/types.h>
@@ -151,8 +153,37 @@ public:
     // drops the selection.
     void InternalDeleteRange(std::int32_t StartPos, std::int32_t EndPos);
 
+    // --- edit history ------------------------------------------------------
+    // Reports an edit the gate accepted, before it is made: the OldCount
+    // bytes at Pos it removes or overwrites, the NewCount bytes it writes in
+    // their place, and where cursor and selection stand. Both runs of bytes
+    // go to the history's own file beside the document, never to memory.
+    void RecordEdit(TEditKind Kind, std::int32_t Pos, std::int32_t OldCount, const void *NewBytes,
+                    std::int32_t NewCount, const EditView &Before);
+    // The reported edit is made: the marks it left and where it left cursor
+    // and selection.
+    void FinishEdit(const EditView &After);
+    [[nodiscard]] bool CanUndo() const { return m_history.CanUndo(); }
+    [[nodiscard]] bool CanRedo() const { return m_history.CanRedo(); }
+    [[nodiscard]] const EditHistory &History() const { return m_history; }
+    // Takes the last step back, or makes the next one again: bytes, size,
+    // marks, and Modified, false again at the state of the last load or
+    // save. Returns where cursor and selection go. Only when CanUndo or
+    // CanRedo.
+    EditView Undo();
+    EditView Redo();
+
 private:
     [[nodiscard]] FileStream &Storage() const;
+    // The history's file, made on first use beside the document's own.
+    FileStream &HistoryFile();
+    void ForgetHistory();
+    // Appends Count bytes to the history's file.
+    KeptBytes Keep(const void *Buffer, std::int32_t Count);
+    KeptBytes KeepDocumentBytes(std::int32_t Pos, std::int32_t Count);
+    // Puts the kept bytes With in place of the Count document bytes at Pos.
+    void PutKeptBytes(std::int32_t Pos, std::int32_t Count, const KeptBytes &With);
+    void RestoreMarks(const EditStep &Step, bool Before);
     // Creates the temporary file fresh and private, moving to the next free
     // name when something else stands at FTempFileName.
     void CreateTempFile();
@@ -192,6 +223,10 @@ private:
     Hook m_dataSizeChangedHook;
     WriteFunction m_saveWrite;
     std::string m_saveError;
+    EditHistory m_history;
+    std::unique_ptr<FileStream> m_historyFile;
+    // Where the next kept bytes go in the history's file.
+    std::int64_t m_historyEnd = 0;
 };
 
 } // namespace quorvane

@@ -4,7 +4,8 @@
 // happen (anything but an insertion or append on an empty document, any size
 // change under NoSizeChange), prepares the store for an accepted edit and
 // marks the document modified; accepted or refused, it posts the state
-// notification. There is no undo, so nothing is recorded.
+// notification. The edit history is told of each accepted edit by the
+// operation itself, which knows its bytes.
 
 #include <cstdint>
 

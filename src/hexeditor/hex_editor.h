@@ -128,6 +128,19 @@ public:
     // the last byte when that lies after the end, drops the selection.
     void DeleteRange(int StartPos, int EndPos, int ACol, int ARow);
 
+    // --- undo and redo (hex_editor_history.cpp) --------------------------------
+    // Takes the last edit back (Ctrl+Z): bytes, size, change marks, and the
+    // cursor and selection as they were before it. False when there is
+    // nothing to undo, or the step would change the size under NoSizeChange.
+    bool Undo();
+    // Makes the last undone edit again (Ctrl+Y, Ctrl+Shift+Z), with the
+    // cursor and selection it left.
+    bool Redo();
+    [[nodiscard]] bool CanUndo() const { return FDocument.CanUndo(); }
+    [[nodiscard]] bool CanRedo() const { return FDocument.CanRedo(); }
+    // Where the cursor and selection stand now, as the history keeps it.
+    [[nodiscard]] EditView CurrentView();
+
     // --- keyboard (hex_editor_keys.cpp) ---------------------------------------
     // The control's table of navigation, pane, marker and Shift keys. True
     // when the key was used, whether or not the cursor moved.
@@ -220,6 +233,8 @@ private:
     void TypeCharacter(std::uint8_t ch, int offset);
     void TypeHexDigit(int digit, int offset);
     void AdvanceAfterTyping();
+    void ApplyView(const EditView &view);
+    [[nodiscard]] bool MayStep(const EditStep &step) const;
 
     // The selection filter's re-entry flag, one for all editors: clear only
     // while a filter run and the one cursor move it starts are under way.

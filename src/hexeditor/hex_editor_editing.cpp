@@ -1,7 +1,8 @@
 // The edits of THexEditor: overwrite one byte, remove the selection or one
 // byte, insert, append and replace. Each passes the edit gate first, changes
 // the temporary file through the document store, keeps the change marks and
-// the read window in step, and leaves cursor and selection in a set place.
+// the read window in step, reports itself to the edit history, and leaves
+// cursor and selection in a set place.
 #include <algorithm>
 
 #include "hexeditor/edit_gate.h"
@@ -15,6 +16,7 @@ void THexEditor::ChangeByte(std::uint8_t OldValue, std::uint8_t NewValue, int Po
         return;
     if (!BeginEdit(FDocument, ekByteChanged, 1, 1, FNoSizeChange))
         return;
+    FDocument.RecordEdit(ekByteChanged, Pos, 1, &NewValue, 1, CurrentView());
     FDocument.WriteByte(Pos, NewValue);
     FDocument.UpdateCacheByte(Pos, NewValue);
     if (!IsInsertMode())
@@ -23,6 +25,7 @@ void THexEditor::ChangeByte(std::uint8_t OldValue, std::uint8_t NewValue, int Po
     const int col = OffsetToCell(Pos, false).col;
     InvalidateCells(col, ARow, col + 1, ARow);
     InvalidateCell(GetTwinColumn(col), ARow);
+    FDocument.FinishEdit(CurrentView());
 }
 
 void THexEditor::GetDeleteRange(int &StartPos, int &EndPos, int &ACol, int &ARow)
@@ -67,9 +70,11 @@ void THexEditor::DeleteSelection()
     GetDeleteRange(startPos, endPos, col, row);
     if (!BeginEdit(FDocument, ekBytesRemoved, 0, endPos - startPos, FNoSizeChange))
         return;
+    FDocument.RecordEdit(ekBytesRemoved, startPos, endPos - startPos, nullptr, 0, CurrentView());
     // The bytes from the edit point on move, and their marks with them.
     FDocument.CutModifiedBytes(startPos);
     DeleteRange(startPos, endPos, col, row);
+    FDocument.FinishEdit(CurrentView());
 }
 
 void THexEditor::DeleteByteAtCursor(bool Backward)
@@ -80,21 +85,26 @@ void THexEditor::DeleteByteAtCursor(bool Backward)
             return;
         if (!BeginEdit(FDocument, ekBytesRemoved, 0, 1, FNoSizeChange))
             return;
+        FDocument.RecordEdit(ekBytesRemoved, cursor - 1, 1, nullptr, 0, CurrentView());
         DeleteRange(cursor - 1, cursor, CurrentCol(), CurrentRow());
         Seek(cursor - 1, 0, true);
+        FDocument.FinishEdit(CurrentView());
         return;
     }
     if (cursor == GetDataSize())
         return;
     if (!BeginEdit(FDocument, ekBytesRemoved, 0, 1, FNoSizeChange))
         return;
+    FDocument.RecordEdit(ekBytesRemoved, cursor, 1, nullptr, 0, CurrentView());
     DeleteRange(cursor, cursor + 1, CurrentCol(), CurrentRow());
+    FDocument.FinishEdit(CurrentView());
 }
 
 void THexEditor::InsertBuffer(const void *Buffer, int Count, int Pos)
 {
     if (!BeginEdit(FDocument, ekInsertBuffer, Count, 0, FNoSizeChange))
         return;
+    FDocument.RecordEdit(ekInsertBuffer, Pos, 0, Buffer, Count, CurrentView());
     FDocument.InternalInsertBuffer(Buffer, Count, Pos);
     FDocument.CutModifiedBytes(Pos);
     if (Pos == CellToOffset(CurrentCol(), CurrentRow())) {
@@ -102,6 +112,7 @@ void THexEditor::InsertBuffer(const void *Buffer, int Count, int Pos)
         NotifyStateChanged();
     }
     Invalidate();
+    FDocument.FinishEdit(CurrentView());
 }
 
 void THexEditor::AppendBuffer(const void *Buffer, int Count)
@@ -109,6 +120,7 @@ void THexEditor::AppendBuffer(const void *Buffer, int Count)
     if (!BeginEdit(FDocument, ekAppendBuffer, Count, 0, FNoSizeChange))
         return;
     const int oldSize = GetDataSize();
+    FDocument.RecordEdit(ekAppendBuffer, oldSize, 0, Buffer, Count, CurrentView());
     FDocument.CutModifiedBytes(oldSize);
     FDocument.InternalAppendBuffer(Buffer, Count);
     CellToOffset(CurrentCol(), CurrentRow());
@@ -117,6 +129,7 @@ void THexEditor::AppendBuffer(const void *Buffer, int Count)
     SetSelection({oldSize, oldSize, oldSize + Count - 1});
     NotifyStateChanged();
     Invalidate();
+    FDocument.FinishEdit(CurrentView());
 }
 
 void THexEditor::ReplaceSelection(const void *Buffer, int Count)
@@ -144,6 +157,7 @@ void THexEditor::ReplaceSelection(const void *Buffer, int Count)
     int col = 0;
     int row = 0;
     GetDeleteRange(startPos, endPos, col, row);
+    FDocument.RecordEdit(ekReplaceSelection, startPos, endPos - startPos, Buffer, Count, CurrentView());
     FDocument.CutModifiedBytes(startPos);
     DeleteRange(startPos, endPos, col, row);
     FDocument.InternalInsertBuffer(Buffer, Count, startPos);
@@ -153,6 +167,7 @@ void THexEditor::ReplaceSelection(const void *Buffer, int Count)
         SetSelection({startPos, startPos, startPos + Count - 1});
         NotifyStateChanged();
     }
+    FDocument.FinishEdit(CurrentView());
 }
 
 } // namespace quorvane

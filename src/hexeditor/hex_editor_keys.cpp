@@ -10,11 +10,25 @@ namespace {
 
 constexpr ShiftState kCtrl{ShiftFlag::Ctrl};
 constexpr ShiftState kCtrlShift = ShiftFlag::Ctrl | ShiftFlag::Shift;
+constexpr vk::Code kKeyY = vk::KeyA + ('Y' - 'A');
+constexpr vk::Code kKeyZ = vk::KeyA + ('Z' - 'A');
 
 } // namespace
 
 void THexEditor::HandleKeyDown(vk::Code &Key, ShiftState Shift)
 {
+    // Z and Y with Ctrl are in no row of the key table, so these take
+    // nothing away from it.
+    const bool undo = Key == kKeyZ && Shift == kCtrl;
+    const bool redo = (Key == kKeyY && Shift == kCtrl) || (Key == kKeyZ && Shift == kCtrlShift);
+    if (undo || redo) {
+        Key = vk::None;
+        if (undo)
+            Undo();
+        else
+            Redo();
+        return;
+    }
     if (Key == vk::Insert) {
         Key = vk::None;
         FInsertMode = !FInsertMode;

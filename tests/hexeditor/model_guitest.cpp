@@ -1,7 +1,9 @@
 // A long random run of keys, typing and mouse actions applied to the control
 // and, for their effect on the bytes, to a plain byte vector. After every
 // step the document must equal the vector, and cursor and selection must lie
-// on its bytes.
+// on its bytes. Undo and redo take whole actions back and forth among the
+// states the vector went through; at the end, undoing everything gives the
+// loaded bytes and redoing everything the last ones.
 #include <QKeySequence>
 #include <QWheelEvent>
 
@@ -138,6 +140,64 @@ protected:
     ByteModel model;
     std::deque<std::string> recent; // the last actions, for the failure message
 
+    // The model's bytes after each action that made history steps, with the
+    // history's position then; `now` is the one the document is at.
+    struct Moment {
+        std::size_t position;
+        ByteList bytes;
+    };
+    std::vector<Moment> timeline;
+    std::size_t now = 0;
+
+    std::size_t Position() { return editor.Document().History().Position(); }
+
+    void AfterAction()
+    {
+        const std::size_t position = Position();
+        if (position == timeline[now].position)
+            return;
+        timeline.resize(now + 1);
+        timeline.push_back({position, model.bytes});
+        ++now;
+    }
+
+    // Presses key until the history reaches position; false when a press
+    // does not move it.
+    bool StepHistoryTo(std::size_t position, Qt::Key key, Qt::KeyboardModifiers mods)
+    {
+        while (Position() != position) {
+            const std::size_t before = Position();
+            Key(key, mods);
+            if (Position() == before)
+                return false;
+        }
+        return true;
+    }
+
+    // One action back or forth; NoSizeChange may refuse a step, so none is
+    // tried under it.
+    bool UndoOrRedoAction(std::ostringstream &what)
+    {
+        if (editor.NoSizeChange())
+            return false;
+        const bool undo = Chance(60);
+        if (undo && now > 0) {
+            what << "undo an action";
+            if (!StepHistoryTo(timeline[now - 1].position, Qt::Key_Z, Qt::ControlModifier))
+                what << " (refused)";
+            model.bytes = timeline[--now].bytes;
+            return true;
+        }
+        if (!undo && now + 1 < timeline.size()) {
+            what << "redo an action";
+            if (!StepHistoryTo(timeline[now + 1].position, Qt::Key_Y, Qt::ControlModifier))
+                what << " (refused)";
+            model.bytes = timeline[++now].bytes;
+            return true;
+        }
+        return false;
+    }
+
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
     bool Chance(int percent) { return Uniform(1, 100) <= percent; }
 
@@ -177,6 +237,10 @@ protected:
         const ByteModel::Before before = StateBefore();
         const int kind = Uniform(0, 99);
         std::ostringstream what;
+        if (Chance(8) && UndoOrRedoAction(what)) {
+            Note(what.str());
+            return;
+        }
         if (kind < 28) {
             const Qt::Key key = kMoves[Uniform(0, std::size(kMoves) - 1)];
             const Qt::KeyboardModifiers mods = Chance(35) ? Qt::ShiftModifier
@@ -242,6 +306,7 @@ protected:
                 editor.SetAllowInsertMode(true);
         }
         Note(what.str());
+        AfterAction();
     }
 
     // Returns a description of the first broken rule, or nothing.
@@ -252,6 +317,8 @@ protected:
             return "size " + std::to_string(editor.GetDataSize()) + ", model " + std::to_string(n);
         if (Bytes() != model.bytes)
             return std::string("bytes differ from the model");
+        if (editor.Modified() != (Position() != 0))
+            return "Modified " + std::to_string(editor.Modified()) + " at history step " + std::to_string(Position());
         if (editor.GridRows() != std::max(1, (n + 15) / 16))
             return "grid rows " + std::to_string(editor.GridRows());
         const GridCell cursor = Cursor();
@@ -287,6 +354,8 @@ TEST_P(ModelTest, RandomActionsKeepTheDocumentEqualToTheModel)
         model.bytes.push_back(static_cast<std::uint8_t>(Uniform(0, 255)));
     Load(std::string(model.bytes.begin(), model.bytes.end()));
     editor.SetAllowInsertMode(true);
+    const ByteList loaded = model.bytes;
+    timeline.push_back({0, loaded});
 
     constexpr int kSteps = 4000;
     int largest = 0;
@@ -303,6 +372,18 @@ TEST_P(ModelTest, RandomActionsKeepTheDocumentEqualToTheModel)
     }
     // The run must have reached documents of several rows.
     EXPECT_GT(largest, 48);
+
+    editor.SetNoSizeChange(false);
+    while (editor.CanUndo())
+        ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(Bytes(), loaded);
+    EXPECT_FALSE(editor.Modified());
+    EXPECT_EQ(editor.GetDataSize(), static_cast<int>(loaded.size()));
+    while (editor.CanRedo())
+        ASSERT_TRUE(editor.Redo());
+    EXPECT_EQ(Bytes(), timeline.back().bytes);
+    EXPECT_TRUE(editor.Modified() || timeline.size() == 1);
+    EXPECT_GT(timeline.size(), 100U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest, ::testing::Values(1u, 2u, 3u, 20261215u));
