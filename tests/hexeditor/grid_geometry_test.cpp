@@ -1,5 +1,6 @@
 #include "hexeditor/grid_geometry.h"
 #include "hexeditor/offset_text.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ TEST(GridGeometryTest, RowCountFollowsDocumentSize)
 }
 
 struct DoubleWidthCase {
+    const char *name;
     int bytesPerLine;
     int bytesPerColumn;
     int columnCount;
@@ -61,11 +63,13 @@ TEST_P(DoubleWidthColumns, GapFollowsEachFullColumnGroup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DoubleWidthColumns,
-                         ::testing::Values(DoubleWidthCase{1, 1, 6, {3}},
-                                           DoubleWidthCase{16, 4, 51, {9, 17, 25, 33}},
-                                           DoubleWidthCase{16, 17, 51, {}},
-                                           DoubleWidthCase{4, 3, 15, {7}}, // short last group: no gap
-                                           DoubleWidthCase{5, 2, 18, {5, 9}}));
+                         ::testing::Values(DoubleWidthCase{"one byte a line", 1, 1, 6, {3}},
+                                           DoubleWidthCase{"16 bytes in groups of 4", 16, 4, 51, {9, 17, 25, 33}},
+                                           DoubleWidthCase{"group wider than the line", 16, 17, 51, {}},
+                                           // short last group: no gap
+                                           DoubleWidthCase{"short last group", 4, 3, 15, {7}},
+                                           DoubleWidthCase{"5 bytes in groups of 2", 5, 2, 18, {5, 9}}),
+                         quorvane::testing::CaseNameOf{});
 
 TEST(GridGeometryTest, LargestLineHas771Columns)
 {

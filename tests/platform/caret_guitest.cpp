@@ -73,7 +73,10 @@ TEST_P(CaretTest, ShapeIsCombinedByExclusiveOr)
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, CaretTest,
-                         ::testing::Values(QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied));
+                         ::testing::Values(QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied),
+                         [](const ::testing::TestParamInfo<QImage::Format> &info) {
+                             return info.param == QImage::Format_RGB32 ? "RGB32" : "ARGB32Premultiplied";
+                         });
 
 TEST(CaretBlinkTest, ShapeComesAndGoes)
 {
