@@ -3,7 +3,8 @@
 # real X input (xdotool) the way a user would: open a generated image
 # through the Open dialog, find field 251, export all fields, type hex
 # digits over the found field, save, edit again and save to the same name
-# (which makes the backup). The files written are then compared with bytes
+# (which makes the backup), then type, delete, undo and redo and save with
+# Ctrl+S. The files written are then compared with bytes
 # worked out without the window: the export with quorvane-cli's, the saved
 # image with the generated one patched at the address quorvane-cli reports.
 # Needs Xvfb and xdotool (tools/setup.sh installs them) and a built tree.
@@ -75,6 +76,13 @@ cp "$work/phone.bin" "$work/expected-first.bin"
 patch "$work/expected-first.bin" '\x5a\xc3' "$addr"
 cp "$work/expected-first.bin" "$work/expected-second.bin"
 patch "$work/expected-second.bin" '\xf0' $((addr + 2))
+# Third save: one more byte typed, both digits differing from the byte's
+# own (so each is an edit to undo), and the byte after it removed.
+old=$(od -An -tu1 -j $((addr + 3)) -N1 "$work/expected-second.bin" | tr -d ' ')
+typed=$(printf '%x%x' $((((old >> 4) + 1) % 16)) $((((old & 15) + 1) % 16)))
+cp "$work/expected-second.bin" "$work/typed-third.bin"
+patch "$work/typed-third.bin" "\\x$typed" $((addr + 3))
+{ head -c $((addr + 4)) "$work/typed-third.bin"; tail -c +$((addr + 6)) "$work/typed-third.bin"; } >"$work/expected-third.bin"
 
 # --- a display of our own -------------------------------------------------
 # Xvfb picks a free display number itself and tells it on descriptor 3:
@@ -170,5 +178,29 @@ wait_for 10 test -s "$work/saved.bak" || fail "no backup"
 cmp "$work/saved.bak" "$work/expected-first.bin" || fail "the backup does not hold the first save"
 wait_for 10 cmp -s "$work/saved.bin" "$work/expected-second.bin" || fail "the second save differs from the expected bytes"
 
+say "type, delete, undo and redo, then save with Ctrl+S"
+# The cursor stands after the last byte typed.
+click_edit_box
+xdotool key Tab
+sleep 0.2
+xdotool type --delay 20 "$typed"
+xdotool key ctrl+Delete # the byte after the one typed
+sleep 0.1
+for key in ctrl+z ctrl+z ctrl+z; do xdotool key "$key"; done # the delete and both digits
+sleep 0.2
+xdotool key ctrl+s
+answer_file_dialog '^Save As$' "$work/undone.bin"
+wait_dialog_gone '^Save As$'
+wait_for 10 cmp -s "$work/undone.bin" "$work/expected-second.bin" || fail "undo did not bring back the bytes of the second save"
+for key in ctrl+y ctrl+shift+z ctrl+y; do xdotool key "$key"; done # both digits and the delete again
+sleep 0.3
+# Without a window manager the window is not made active again when the
+# dialog closes; a click does that, as it would for a user.
+click_edit_box
+xdotool key ctrl+s
+answer_file_dialog '^Save As$' "$work/third.bin"
+wait_dialog_gone '^Save As$'
+wait_for 10 cmp -s "$work/third.bin" "$work/expected-third.bin" || fail "redo did not give the typed and deleted bytes"
+
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-say "passed: export, saved image and backup hold the expected bytes"
+say "passed: export, saved images and backup hold the expected bytes; undo and redo work in the window"

@@ -1,0 +1,253 @@
+// Undo and redo on large documents: a 1 MiB Ctrl+Delete at the start of a
+// 1 GiB document, and 10,000 typed bytes. Each edit, undo and redo is timed
+// on its own; the counters give the peak resident memory the timed part
+// added. Undo of the delete should cost about what the delete cost (both
+// move the 1 GiB behind the edit point once), and memory should stay within
+// a few MiB: the removed bytes wait in the history's file, not in memory.
+// The documents live in a scratch folder made the temporary folder and
+// removed at the end.
+
+#include "hexeditor/document_store.h"
+#include "hexeditor/edit_gate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quorvane;
+
+constexpr std::int32_t kLargeSize = 1 << 30;
+constexpr std::int32_t kDeleteSize = 1 << 20;
+constexpr std::int32_t kTypingSize = 1 << 20;
+constexpr int kTyped = 10000;
+
+long PeakRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+void ResetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's own temporary folder, removed when the program ends (after
+// the documents in it, which are made later and so destroyed first).
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a scratch folder");
+        path = pattern;
+        ::setenv("TMPDIR", path.c_str(), 1);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+std::unique_ptr<DocumentStore> MakeDocument(std::int32_t size)
+{
+    static const ScratchFolder scratch;
+    auto store = std::make_unique<DocumentStore>();
+    std::vector<std::uint8_t> piece(1 << 20);
+    for (std::int32_t done = 0; done < size; done += static_cast<std::int32_t>(piece.size())) {
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            piece[i] = static_cast<std::uint8_t>((done + i) * 31u);
+        store->InvalidateCache();
+        store->InternalAppendBuffer(piece.data(), static_cast<std::int32_t>(piece.size()));
+    }
+    return store;
+}
+
+DocumentStore &Large()
+{
+    static const std::unique_ptr<DocumentStore> store = MakeDocument(kLargeSize);
+    return *store;
+}
+
+DocumentStore &Small()
+{
+    static const std::unique_ptr<DocumentStore> store = MakeDocument(kTypingSize);
+    return *store;
+}
+
+EditView ViewAt(std::int32_t offset)
+{
+    return {offset, false, false, {-1, -1, -1}};
+}
+
+// The steps THexEditor takes for Ctrl+Delete of a selection and for one
+// typed overwrite.
+void DeleteAtStart(DocumentStore &store)
+{
+    if (!BeginEdit(store, ekBytesRemoved, 0, kDeleteSize, false))
+        throw std::logic_error("removal refused");
+    store.RecordEdit(ekBytesRemoved, 0, kDeleteSize, nullptr, 0, ViewAt(0));
+    store.CutModifiedBytes(0);
+    store.InternalDeleteRange(0, kDeleteSize);
+    store.DataSizeChanged();
+    store.FinishEdit(ViewAt(0));
+}
+
+void TypeByte(DocumentStore &store, std::int32_t pos)
+{
+    const auto value = static_cast<std::uint8_t>(store.ReadByte(pos) ^ 0x5A);
+    if (!BeginEdit(store, ekByteChanged, 1, 1, false))
+        throw std::logic_error("overwrite refused");
+    store.RecordEdit(ekByteChanged, pos, 1, &value, 1, ViewAt(pos));
+    store.WriteByte(pos, value);
+    store.UpdateCacheByte(pos, value);
+    store.MarkByteChanged(pos);
+    store.FinishEdit(ViewAt(pos + 1));
+}
+
+void TypeAll(DocumentStore &store)
+{
+    for (int i = 0; i < kTyped; ++i)
+        TypeByte(store, i * 97 % kTypingSize);
+}
+
+void UndoAll(DocumentStore &store)
+{
+    while (store.CanUndo())
+        (void)store.Undo();
+}
+
+void RedoAll(DocumentStore &store)
+{
+    while (store.CanRedo())
+        (void)store.Redo();
+}
+
+void Report(benchmark::State &state, long baselineKiB)
+{
+    const long peak = PeakRssKiB();
+    state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["peak_rss_growth_MiB"] = static_cast<double>(peak - baselineKiB) / 1024.0;
+}
+
+void BM_CtrlDelete1MiB(benchmark::State &state)
+{
+    DocumentStore &store = Large();
+    ResetPeakRss();
+    const long baseline = PeakRssKiB();
+    for (auto _ : state) {
+        DeleteAtStart(store);
+        state.PauseTiming();
+        UndoAll(store);
+        state.ResumeTiming();
+    }
+    Report(state, baseline);
+}
+BENCHMARK(BM_CtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_UndoCtrlDelete1MiB(benchmark::State &state)
+{
+    DocumentStore &store = Large();
+    ResetPeakRss();
+    const long baseline = PeakRssKiB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteAtStart(store);
+        state.ResumeTiming();
+        (void)store.Undo();
+    }
+    Report(state, baseline);
+}
+BENCHMARK(BM_UndoCtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_RedoCtrlDelete1MiB(benchmark::State &state)
+{
+    DocumentStore &store = Large();
+    ResetPeakRss();
+    const long baseline = PeakRssKiB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DeleteAtStart(store);
+        (void)store.Undo();
+        state.ResumeTiming();
+        (void)store.Redo();
+        state.PauseTiming();
+        (void)store.Undo();
+        state.ResumeTiming();
+    }
+    Report(state, baseline);
+}
+BENCHMARK(BM_RedoCtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Type10000Bytes(benchmark::State &state)
+{
+    DocumentStore &store = Small();
+    ResetPeakRss();
+    const long baseline = PeakRssKiB();
+    for (auto _ : state) {
+        TypeAll(store);
+        state.PauseTiming();
+        UndoAll(store);
+        state.ResumeTiming();
+    }
+    Report(state, baseline);
+}
+BENCHMARK(BM_Type10000Bytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Undo10000TypedBytes(benchmark::State &state)
+{
+    DocumentStore &store = Small();
+    ResetPeakRss();
+    const long baseline = PeakRssKiB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TypeAll(store);
+        state.ResumeTiming();
+        UndoAll(store);
+    }
+    Report(state, baseline);
+}
+BENCHMARK(BM_Undo10000TypedBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Redo10000TypedBytes(benchmark::State &state)
+{
+    DocumentStore &store = Small();
+    ResetPeakRss();
+    const long baseline = PeakRssKiB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TypeAll(store);
+        UndoAll(store);
+        state.ResumeTiming();
+        RedoAll(store);
+        state.PauseTiming();
+        UndoAll(store);
+        state.ResumeTiming();
+    }
+    Report(state, baseline);
+}
+BENCHMARK(BM_Redo10000TypedBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
