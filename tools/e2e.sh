@@ -4,7 +4,7 @@
 # through the Open dialog, find field 251, export all fields, type hex
 # digits over the found field, save, edit again and save to the same name
 # (which makes the backup), then type, delete, undo and redo and save with
-# Ctrl+S. The files written are then compared with bytes
+# Ctrl+S; a last edit makes Ctrl+O ask before dropping it. The files written are then compared with bytes
 # worked out without the window: the export with quorvane-cli's, the saved
 # image with the generated one patched at the address quorvane-cli reports.
 # Needs Xvfb and xdotool (tools/setup.sh installs them) and a built tree.
@@ -202,5 +202,19 @@ answer_file_dialog '^Save As$' "$work/third.bin"
 wait_dialog_gone '^Save As$'
 wait_for 10 cmp -s "$work/third.bin" "$work/expected-third.bin" || fail "redo did not give the typed and deleted bytes"
 
+say "an unsaved edit: Ctrl+O asks first, and Escape (Cancel) keeps everything"
+click_edit_box
+xdotool key Tab
+sleep 0.2
+xdotool type --delay 20 5aa5
+sleep 0.2
+xdotool key ctrl+o
+wait_for 10 visible_named '^Quorvane$' || fail "no question before Open replaced the edited document"
+sleep 0.2
+xdotool key Escape
+wait_for 10 not_visible_named '^Quorvane$' || fail "the question did not close"
+sleep 0.5
+not_visible_named '^Open$' || fail "Open went on after Cancel"
+
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-say "passed: export, saved images and backup hold the expected bytes; undo and redo work in the window"
+say "passed: export, saved images and backup hold the expected bytes; undo, redo and the unsaved-changes question work in the window"
