@@ -9,16 +9,24 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace quorvane::cli {
 
 namespace {
 
+struct StandardInputRead {
+    bool ok = false;
+    std::string errorText;
+    std::vector<std::uint8_t> bytes;
+    std::int64_t fileSize = 0;
+};
+
 // Standard input may be a pipe of any length: keep what the image can hold
 // (plus one byte to notice more) and count the rest.
-ImageFileRead ReadStandardInput()
+StandardInputRead ReadStandardInput()
 {
-    ImageFileRead result;
+    StandardInputRead result;
     const std::size_t keep = static_cast<std::size_t>(ImageCapacity) + 1;
     std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
     for (;;) {
@@ -67,22 +75,34 @@ std::optional<std::string> WriteStandardOutput(std::string_view bytes)
 
 std::string ImageName(const std::string &path) { return path == "-" ? "standard input" : path; }
 
-std::optional<std::vector<std::uint8_t>> LoadImage(const std::string &path)
+std::optional<MemoryImage> LoadImage(const std::string &path)
 {
-    // The bytes are used where they were read: copying them into a
-    // MemoryImage would cost one more pass over up to 5 MB per image.
-    auto read = path == "-" ? ReadStandardInput() : ReadImageFile(path);
-    if (!read.ok) {
-        Complain(ImageName(path), read.errorText);
-        return std::nullopt;
+    // A file is mapped where it lies, not copied: the bytes are used where
+    // the kernel keeps them. Standard input is copied, as it must be.
+    MemoryImage image;
+    std::int64_t fileSize = 0;
+    if (path == "-") {
+        const auto read = ReadStandardInput();
+        if (!read.ok) {
+            Complain(ImageName(path), read.errorText);
+            return std::nullopt;
+        }
+        (void)image.Fill(read.bytes);
+        fileSize = read.fileSize;
+    } else {
+        ImageFile file;
+        if (!file.Open(path) || !file.MapImage(image)) {
+            Complain(ImageName(path), file.ErrorText());
+            return std::nullopt;
+        }
+        fileSize = file.Size();
     }
-    if (read.bytes.size() > static_cast<std::size_t>(ImageCapacity)) {
-        read.bytes.resize(static_cast<std::size_t>(ImageCapacity));
-        Complain(ImageName(path), "file of " + std::to_string(read.fileSize) +
+    if (image.Outcome() == FillOutcome::Truncated) {
+        Complain(ImageName(path), "file of " + std::to_string(fileSize) +
                                       " bytes; field searches cover only its first " +
                                       std::to_string(ImageCapacity) + " bytes");
     }
-    return std::move(read.bytes);
+    return image;
 }
 
 } // namespace quorvane::cli

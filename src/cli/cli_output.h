@@ -20,9 +20,9 @@ void Complain(std::string_view name, std::string_view text);
 // How messages name an image: "-" is "standard input".
 [[nodiscard]] std::string ImageName(const std::string &path);
 
-// Reads IMAGE ("-" for standard input): the bytes the window's memory image
+// Reads IMAGE ("-" for standard input) as the window's memory image
 // would hold, at most ImageCapacity. Complains and returns nothing when it
 // cannot be read, and warns when only part of it fits.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> LoadImage(const std::string &path);
+[[nodiscard]] std::optional<MemoryImage> LoadImage(const std::string &path);
 
 } // namespace quorvane::cli

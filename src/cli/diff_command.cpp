@@ -87,8 +87,8 @@ int RunDiff(const Arguments &arguments)
     if (!first || !second)
         return kStatusFailure;
 
-    const std::span<const std::uint8_t> a = *first;
-    const std::span<const std::uint8_t> b = *second;
+    const std::span<const std::uint8_t> a = first->Bytes();
+    const std::span<const std::uint8_t> b = second->Bytes();
     const auto differences = DiffFields(a, b);
     std::string text;
     for (const auto &d : differences) {

@@ -7,6 +7,7 @@
 #include "shell/field_report.h"
 #include "shell/infos_location.h"
 #include "shell/number_text.h"
+#include "shell/profile_reader.h"
 
 #include <unistd.h>
 
@@ -91,6 +92,13 @@ int RunFind(const Arguments &arguments)
             Complain(infos, std::generic_category().message(errno));
             return kStatusFailure;
         }
+    }
+    // A pipe, a device or a huge file is not read as descriptions; one
+    // named on the command line is an error, the default one only a note.
+    if (const ProfileFile file = ReadProfileFile(infos); !file.problem.empty()) {
+        Complain(infos, file.problem);
+        if (arguments.infos)
+            return kStatusFailure;
     }
     const DescriptionLookup describe = InfosFileLookup(infos);
     const bool named = arguments.images.size() > 1;

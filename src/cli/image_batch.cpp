@@ -14,7 +14,7 @@ int ForEachImage(const std::vector<std::string> &paths, const ImageTask &task)
     int status = 0;
     for (const std::string &path : paths) {
         const auto image = LoadImage(path);
-        status = WorstStatus(status, image ? task(path, *image) : kStatusFailure);
+        status = WorstStatus(status, image ? task(path, image->Bytes()) : kStatusFailure);
     }
     return status;
 }

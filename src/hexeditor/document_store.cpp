@@ -1,5 +1,6 @@
 #include "hexeditor/document_store.h"
 
+#include "platform/posix/file_clone.h"
 #include "platform/posix/safe_file.h"
 #include "platform/posix/temp_files.h"
 #include "platform/posix/tick_count.h"
@@ -178,33 +179,32 @@ void DocumentStore::CreateEmptyFile(const std::string &AName)
     FModified = false;
 }
 
-bool DocumentStore::LoadFromStream(std::istream &Stream)
+std::shared_ptr<void> DocumentStore::BeginBusy()
 {
-    Stream.clear();
-    if (!Stream.seekg(0))
-        throw std::runtime_error("cannot rewind the stream");
+    if (m_busy)
+        throw std::logic_error("the document is being loaded or saved");
+    m_busy = true;
+    return {nullptr, [this](void *) { m_busy = false; }};
+}
+
+bool DocumentStore::ReportProgress(std::int64_t done, std::int64_t total) const
+{
+    return !m_progress || m_progress(done, total);
+}
+
+void DocumentStore::LoadWith(const std::function<void(FileStream &loaded)> &fill)
+{
+    const auto busy = BeginBusy();
     // The new document is built in a file of its own beside the current one,
-    // which is closed only once the stream was read to its end: a stream
+    // which is closed only once the source was read to its end: a source
     // that fails half-way (a file shortened or a disk gone while reading, a
-    // full temporary folder) leaves the previous document as it was.
+    // full temporary folder, a cancel) leaves the previous document as it was.
     const std::string previousName = FTempFileName;
     const std::uint32_t previousTick = m_tempTick;
     auto loaded = std::make_unique<FileStream>(CreateFreshTempFile());
     const std::string loadedName = FTempFileName;
     try {
-        const auto chunk = ChunkBuffer(kCopyChunk);
-        std::int64_t size = 0;
-        while (Stream) {
-            Stream.read(reinterpret_cast<char *>(chunk.get()), static_cast<std::streamsize>(kCopyChunk));
-            const auto got = static_cast<std::size_t>(Stream.gcount());
-            if (got == 0)
-                break;
-            CheckDocumentSize(size + static_cast<std::int64_t>(got));
-            loaded->WriteAll(chunk.get(), size, got);
-            size += static_cast<std::int64_t>(got);
-        }
-        if (Stream.bad())
-            throw std::runtime_error("cannot read the stream");
+        fill(*loaded);
     } catch (...) {
         loaded.reset();
         ::unlink(loadedName.c_str());
@@ -224,6 +224,67 @@ bool DocumentStore::LoadFromStream(std::istream &Stream)
     FModifiedBytes.Clear();
     DataSizeChanged();
     FModified = false;
+}
+
+bool DocumentStore::LoadFromStream(std::istream &Stream)
+{
+    Stream.clear();
+    if (!Stream.seekg(0))
+        throw std::runtime_error("cannot rewind the stream");
+    LoadWith([&](FileStream &loaded) {
+        const auto chunk = ChunkBuffer(kCopyChunk);
+        std::int64_t size = 0;
+        while (Stream) {
+            Stream.read(reinterpret_cast<char *>(chunk.get()), static_cast<std::streamsize>(kCopyChunk));
+            const auto got = static_cast<std::size_t>(Stream.gcount());
+            if (got == 0)
+                break;
+            CheckDocumentSize(size + static_cast<std::int64_t>(got));
+            loaded.WriteAll(chunk.get(), size, got);
+            size += static_cast<std::int64_t>(got);
+        }
+        if (Stream.bad())
+            throw std::runtime_error("cannot read the stream");
+    });
+    return true;
+}
+
+bool DocumentStore::LoadFromFile(int fd)
+{
+    struct stat source {};
+    if (::fstat(fd, &source) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot read the file");
+    LoadWith([&](FileStream &loaded) {
+        const std::int64_t total = source.st_size;
+        CheckDocumentSize(total);
+        if (CloneFile(fd, loaded.Handle())) {
+            // A clone is taken at one instant: it has the file as it is now.
+            CheckDocumentSize(loaded.Size());
+            return;
+        }
+        // Steps large enough to keep the kernel's copy efficient, small
+        // enough for the progress to move smoothly.
+        constexpr std::size_t kStep = kCopyChunk * 16;
+        std::int64_t size = 0;
+        for (;;) {
+            if (!ReportProgress(size, total))
+                throw LoadCancelled();
+            const std::size_t got = CopyFileRange(fd, loaded.Handle(), size, kStep);
+            if (got == 0)
+                break;
+            size += static_cast<std::int64_t>(got);
+            CheckDocumentSize(size);
+        }
+        (void)ReportProgress(size, total);
+        struct stat after {};
+        if (::fstat(fd, &after) != 0)
+            throw std::system_error(errno, std::generic_category(), "cannot read the file");
+        // A writer within the clock's last tick can leave the time as it
+        // was; the size read then still tells.
+        if (after.st_size != source.st_size || size != source.st_size ||
+            after.st_mtim.tv_sec != source.st_mtim.tv_sec || after.st_mtim.tv_nsec != source.st_mtim.tv_nsec)
+            throw SourceChanged();
+    });
     return true;
 }
 
@@ -297,6 +358,9 @@ bool DocumentStore::WriteDocumentSafely(const std::string &to)
             if (!writer.Write(chunk.get(), count))
                 return FailSave(writer.ErrorText());
             pos += static_cast<std::int64_t>(count);
+            // A save runs to its end: the target is only replaced by a
+            // complete copy anyway, and a half-way stop would gain nothing.
+            (void)ReportProgress(pos, size);
         }
     } catch (const std::exception &error) {
         writer.Abort();
@@ -314,6 +378,7 @@ bool DocumentStore::FailSave(std::string reason)
 bool DocumentStore::SaveToFile(const std::string &AFileName)
 {
     m_saveError.clear();
+    const auto busy = BeginBusy();
     if (!FDataStorage)
         return FailSave("There is no document to save: open a file first.");
     if (m_createBackup && FModified && FFileName == AFileName) {

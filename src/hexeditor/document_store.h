@@ -32,10 +32,24 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace quorvane {
+
+// Raised by a load that its progress hook stopped; the previous document stays.
+class LoadCancelled : public std::runtime_error {
+public:
+    LoadCancelled() : std::runtime_error("the load was cancelled") {}
+};
+
+// Raised by a load from a file whose size or modification time moved while
+// it was read; the previous document stays.
+class SourceChanged : public std::runtime_error {
+public:
+    SourceChanged() : std::runtime_error("the file changed while it was read") {}
+};
 
 class DocumentStore {
 public:
@@ -43,6 +57,10 @@ public:
     // Same contract as write(2); SaveToFile's writers use it in place of the
     // system call, so tests can make a save fail half-way.
     using WriteFunction = std::function<ssize_t(int fd, const void *data, std::size_t size)>;
+    // Told the bytes done and the total during a load or save, once per
+    // chunk; a load stops when it answers false. It may let the owner's
+    // window repaint, but nothing it runs may touch this store.
+    using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
     // Size of the read window FCacheBuffer.
     static constexpr std::int32_t kCacheSize = 65536;
@@ -62,6 +80,7 @@ public:
     void SetStatePoster(Hook hook) { m_statePoster = std::move(hook); }
     void SetDataSizeChangedHook(Hook hook) { m_dataSizeChangedHook = std::move(hook); }
     void SetSaveWriteFunction(WriteFunction write) { m_saveWrite = std::move(write); }
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
 
     // --- public operations -------------------------------------------------
     // The document size in bytes, 0 without storage. Measures the file only
@@ -73,6 +92,13 @@ public:
     // start whatever its position. Returns true; failures raise and leave
     // the previous document as it was. FFileName is not changed.
     bool LoadFromStream(std::istream &Stream);
+    // The same for the open file `fd`, read from offset 0 to its end: its
+    // extents are cloned where the file system can, and copied inside the
+    // kernel otherwise. A stop asked by the progress hook raises
+    // LoadCancelled; a file that changed meanwhile raises SourceChanged.
+    bool LoadFromFile(int fd);
+    // A load or a save is running; no other may start until it ends.
+    [[nodiscard]] bool Busy() const { return m_busy; }
     // Writes the document to AFileName, after a backup copy of it when
     // CreateBackup is set, the document is modified and AFileName is the
     // name of the last successful save. The target is replaced only by a
@@ -199,6 +225,13 @@ private:
     // Records the reason of a failed save; returns false.
     bool FailSave(std::string reason);
     bool CopyFileSafely(const std::string &from, const std::string &to);
+    // Fills a new temporary file through `fill` and makes it the document
+    // only when that returned; on any failure the new file goes and the
+    // previous document stays.
+    void LoadWith(const std::function<void(FileStream &loaded)> &fill);
+    // Marks a load or save as running for its lifetime; raises when one is.
+    [[nodiscard]] std::shared_ptr<void> BeginBusy();
+    [[nodiscard]] bool ReportProgress(std::int64_t done, std::int64_t total) const;
     bool WriteDocumentSafely(const std::string &to);
 
     std::string FTempFileName;
@@ -222,6 +255,8 @@ private:
     Hook m_statePoster;
     Hook m_dataSizeChangedHook;
     WriteFunction m_saveWrite;
+    Progress m_progress;
+    bool m_busy = false;
     std::string m_saveError;
     EditHistory m_history;
     std::unique_ptr<FileStream> m_historyFile;

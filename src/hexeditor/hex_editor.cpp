@@ -89,6 +89,17 @@ bool THexEditor::LoadFromStream(std::istream &Stream)
     return true;
 }
 
+bool THexEditor::LoadFromFile(int fd)
+{
+    {
+        BusyCursor busy(viewport());
+        FDocument.LoadFromFile(fd);
+    }
+    FSelecting = false;
+    FocusCell(2, 0, true);
+    return true;
+}
+
 bool THexEditor::SaveToFile(const std::string &AFileName)
 {
     bool saved = false;

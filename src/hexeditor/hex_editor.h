@@ -42,6 +42,9 @@ public:
     // start; the cursor goes to the first byte. True; failures raise and
     // leave the previous document, cursor and selection as they were.
     bool LoadFromStream(std::istream &Stream);
+    // The same for the open file fd, cloned or copied inside the kernel
+    // (DocumentStore::LoadFromFile).
+    bool LoadFromFile(int fd);
     // Writes the document to AFileName (UTF-8 path), with a backup copy when
     // the rule asks for one. False when the document was not written.
     bool SaveToFile(const std::string &AFileName);

@@ -7,10 +7,11 @@
 #include "platform/error_box.h"
 #include "platform/posix/safe_file.h"
 #include "platform/status_bar.h"
-#include "shell/bin_file_reader.h"
 #include "shell/field_export.h"
 #include "shell/field_report.h"
+#include "shell/image_file.h"
 #include "shell/number_text.h"
+#include "shell/profile_reader.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quorvane {
@@ -52,35 +54,40 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     const std::string path = (nativeName.isEmpty() ? QFile::encodeName(fileName) : nativeName).toStdString();
     // Taken before the read, so a change while reading shows as a change.
     const std::optional<FileIdentity> identity = IdentityOfFile(path);
-    BinFileReader file;
+    ImageFile file;
     if (!file.Open(path))
         throw CannotOpenFile(name, file.ErrorText());
-    // The editor copies the file through a bounded buffer into a new
-    // temporary file of its own and keeps its previous document when that
-    // fails half-way; the image and the status bar then stay as they were
-    // too, so all of them go on describing the last good Open.
+    if (file.Size() > kMaxDocumentFileSize)
+        throw CannotOpenFile(name, ImageFile::TooLargeText(file.Size()));
+    // The editor copies the file into a new temporary file of its own and
+    // keeps its previous document when that fails half-way, is cancelled
+    // or finds the file changed; the image and the status bar then stay as
+    // they were too, so all of them go on describing the last good Open.
     try {
-        He->LoadFromStream(file.Stream());
+        He->LoadFromFile(file.Handle());
+    } catch (const LoadCancelled &) {
+        return;
+    } catch (const SourceChanged &) {
+        throw CannotOpenFile(name, ImageFile::ChangedText());
     } catch (const std::length_error &) {
-        throw CannotOpenFile(name, BinFileReader::GrewTooLargeText());
-    } catch (const std::exception &) {
-        if (file.ReadFailed())
-            throw CannotOpenFile(name, "The file could not be read to its end.");
-        throw;
+        throw CannotOpenFile(name, ImageFile::GrewTooLargeText());
+    } catch (const std::system_error &error) {
+        throw CannotOpenFile(name, error.code().message());
     }
-    // The image takes its bytes from the editor's copy: the file is read
-    // once, and both copies hold the same bytes even if it changed since.
+    // The image takes its bytes from the editor's copy: both copies hold
+    // the same bytes, read straight into memory sized to them.
     DocumentStore &document = He->Document();
     const std::int32_t size = document.GetDataSize();
-    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min(size, ImageCapacity + 1)));
-    document.ReadBuffer(head.data(), 0, static_cast<std::int32_t>(head.size()));
-    const FillOutcome outcome = m_image.Fill(head);
+    const auto head = static_cast<std::int32_t>(std::min(size, ImageCapacity));
+    MemoryImage image;
+    document.ReadBuffer(image.Allocate(static_cast<std::size_t>(head), size > ImageCapacity), 0, head);
+    m_image = std::move(image);
     Status->SetPanelText(0, fileName);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     DocumentMatchesFile(fileName, identity);
     // Save proposes the open file's name in its folder.
     Save.FileName = fileName;
-    if (outcome == FillOutcome::Truncated) {
+    if (m_image.Outcome() == FillOutcome::Truncated) {
         m_dialogs->ShowMessage(this, MessageKind::Information,
                                QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
                                               "but Find Field and Extract cover only its first %1 bytes.")
@@ -129,8 +136,15 @@ void TForm1::HeMouseUp()
 
 void TForm1::SpeedButton1Click()
 {
-    const FieldReport report =
-        BuildFieldReport(m_image.Bytes(), Edit1->text().toStdString(), InfosFileLookup(QFile::encodeName(m_infosFileName).toStdString()));
+    const std::string infos = QFile::encodeName(m_infosFileName).toStdString();
+    // The report goes on without descriptions, as for a missing file, but
+    // the user learns why they are missing.
+    if (const ProfileFile file = ReadProfileFile(infos); !file.problem.empty()) {
+        m_dialogs->ShowMessage(this, MessageKind::Information,
+                               QStringLiteral("Field descriptions are not read from %1\n%2")
+                                   .arg(m_infosFileName, QString::fromStdString(file.problem)));
+    }
+    const FieldReport report = BuildFieldReport(m_image.Bytes(), Edit1->text().toStdString(), InfosFileLookup(infos));
     if (report.outcome == FieldReportOutcome::ConversionError) {
         m_dialogs->Beep();
         AppendLines(*Memo1, report.lines);

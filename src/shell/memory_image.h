@@ -3,10 +3,16 @@
 // The window's own copy of the last opened BIN file. Field searches, the
 // Find Field report and the export read these bytes; edits in the hex editor
 // never reach them.
+//
+// The bytes are held in memory sized to them, never more than ImageCapacity
+// and never zero-filled first: a tiny image costs what a tiny file costs.
+// Bytes beyond ImageSize are not part of the image, so nothing of an earlier,
+// longer file is kept to be found by mistake.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace quorvane {
 
@@ -21,25 +27,37 @@ enum class FillOutcome {
 
 class MemoryImage {
 public:
-    MemoryImage();
-
-    // Copies `bytes` to the buffer from offset 0 and sets ImageSize. Bytes
-    // beyond the new size keep what an earlier, longer file left there; they
-    // are never part of the image.
+    // Copies `bytes` (at most their first ImageCapacity) and sets ImageSize.
     [[nodiscard]] FillOutcome Fill(std::span<const std::uint8_t> bytes);
 
-    // The whole buffer of ImageCapacity bytes, stale tail included.
-    [[nodiscard]] std::span<const std::uint8_t> ImageBuffer() const { return m_buffer; }
+    // Makes room for `size` bytes (at most ImageCapacity), uninitialised, and
+    // returns it for the caller to fill: the way a reader puts a file's bytes
+    // in place without a copy. `truncated` tells that the source was longer.
+    [[nodiscard]] std::uint8_t *Allocate(std::size_t size, bool truncated);
+    // Takes a read-only mapping of `mapped` bytes whose first `size` bytes
+    // (at most ImageCapacity) are the image; it is unmapped with the image.
+    void AdoptMapping(const void *data, std::size_t mapped, std::size_t size, bool truncated);
+
     [[nodiscard]] std::int32_t ImageSize() const { return m_size; }
+    [[nodiscard]] FillOutcome Outcome() const { return m_truncated ? FillOutcome::Truncated : FillOutcome::Complete; }
     // Offsets 0 to ImageSize - 1: what every search and report works on.
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const
     {
-        return std::span<const std::uint8_t>(m_buffer).first(static_cast<std::size_t>(m_size));
+        return {m_buffer.get(), static_cast<std::size_t>(m_size)};
     }
 
 private:
-    std::vector<std::uint8_t> m_buffer;
+    // Frees a buffer of ours or unmaps a mapping of `mapped` bytes.
+    struct Release {
+        std::size_t mapped;
+        void operator()(std::uint8_t *data) const;
+    };
+
+    void Reset(std::uint8_t *data, Release release, std::size_t size, bool truncated);
+
+    std::unique_ptr<std::uint8_t[], Release> m_buffer;
     std::int32_t m_size = 0;
+    bool m_truncated = false;
 };
 
 } // namespace quorvane

@@ -1,6 +1,9 @@
 #include "shell/profile_reader.h"
 
+#include "shell/image_file.h"
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,14 +75,32 @@ std::optional<std::string> ProfileValue(std::string_view iniText, std::string_vi
     return std::nullopt;
 }
 
-std::optional<std::string> ReadProfileString(const std::string &path, std::string_view section,
-                                             std::string_view key)
+ProfileFile ReadProfileFile(const std::string &path)
 {
-    // Read with plain calls: a folder or an unreadable file is simply no value.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ProfileFile result;
+    // Read with plain calls: a folder or an unreadable file is simply no
+    // value. Opened without blocking, so a pipe cannot hold the caller.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return result;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.problem = ImageFile::NotRegularText(st.st_mode);
+        return result;
+    }
+    if (st.st_size > kProfileSizeLimit) {
+        ::close(fd);
+        result.problem = "It holds " + std::to_string(st.st_size) + " bytes; description files of at most " +
+                         std::to_string(kProfileSizeLimit >> 20) + " MiB are read.";
+        return result;
+    }
     std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -87,14 +108,27 @@ std::optional<std::string> ReadProfileString(const std::string &path, std::strin
             continue;
         if (n < 0) {
             ::close(fd);
-            return std::nullopt;
+            return result;
         }
         if (n == 0)
+            break;
+        // A file that grows while read is cut at the limit.
+        if (text.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kProfileSizeLimit))
             break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    return ProfileValue(text, section, key);
+    result.text = std::move(text);
+    return result;
+}
+
+std::optional<std::string> ReadProfileString(const std::string &path, std::string_view section,
+                                             std::string_view key)
+{
+    const ProfileFile file = ReadProfileFile(path);
+    if (!file.text)
+        return std::nullopt;
+    return ProfileValue(*file.text, section, key);
 }
 
 } // namespace quorvane

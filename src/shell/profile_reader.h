@@ -7,6 +7,7 @@
 // of its line (";" and "," inside it stay). Values are returned as their raw
 // bytes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,24 @@ namespace quorvane {
 [[nodiscard]] std::optional<std::string> ProfileValue(std::string_view iniText, std::string_view section,
                                                       std::string_view key);
 
-// The same from a file; a missing or unreadable file gives none.
+// An INI file larger than this is not read: a description file holds a few
+// hundred lines, and a mistaken huge file would only fill memory.
+inline constexpr std::int64_t kProfileSizeLimit = std::int64_t{16} << 20;
+
+struct ProfileFile {
+    // The file's text; none when it is missing or was refused.
+    std::optional<std::string> text;
+    // Why a file that is there was not read ("It is a named pipe (FIFO)...",
+    // "larger than 16 MiB"); empty when it was read or is missing.
+    std::string problem;
+};
+
+// Reads an INI file only when it is a regular file of at most
+// kProfileSizeLimit bytes; a pipe or a device is refused without waiting
+// on it or reading it.
+[[nodiscard]] ProfileFile ReadProfileFile(const std::string &path);
+
+// The same from a file; a missing, unreadable or refused file gives none.
 [[nodiscard]] std::optional<std::string> ReadProfileString(const std::string &path, std::string_view section,
                                                            std::string_view key);
 

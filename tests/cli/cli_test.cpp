@@ -102,6 +102,11 @@ TEST_F(CliTest, FailuresGiveOneLineAndStatus2AndNoFile)
     fs::create_directory(m_dir / "folder");
     const auto existing = m_dir / "existing.txt";
     std::ofstream(existing) << "keep me";
+    const auto fifo = m_dir / "pipe.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto hugeInfos = m_dir / "huge.ini";
+    std::ofstream(hugeInfos).close();
+    fs::resize_file(hugeInfos, (std::uintmax_t{16} << 20) + 1);
     const struct {
         const char *name;
         std::vector<std::string> args;
@@ -119,6 +124,14 @@ TEST_F(CliTest, FailuresGiveOneLineAndStatus2AndNoFile)
          "quorvane-cli: " + (m_dir / "folder").string() + ": Is a directory\n"},
         {"missing infos file", {"find", m_image.string(), "251", "--infos", (m_dir / "nope.ini").string()},
          "quorvane-cli: " + (m_dir / "nope.ini").string() + ": No such file or directory\n"},
+        {"image is a pipe", {"extract", fifo.string()},
+         "quorvane-cli: " + fifo.string() + ": It is a named pipe (FIFO); only regular files are opened.\n"},
+        {"image is an endless device", {"find", "/dev/zero", "1"},
+         "quorvane-cli: /dev/zero: It is a character device; only regular files are opened.\n"},
+        {"infos file is a pipe", {"find", m_image.string(), "251", "--infos", fifo.string()},
+         "quorvane-cli: " + fifo.string() + ": It is a named pipe (FIFO); only regular files are opened.\n"},
+        {"infos file over 16 MiB", {"find", m_image.string(), "251", "--infos", hugeInfos.string()},
+         "quorvane-cli: " + hugeInfos.string() + ": It holds 16777217 bytes; description files of at most 16 MiB are read.\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

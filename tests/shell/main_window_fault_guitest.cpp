@@ -355,5 +355,57 @@ TEST_F(WindowFaultTest, FileLargerThanTheEditorHoldsIsRefusedAndNothingChanges)
     }
 }
 
+// A pipe used to hang the window for good and a device was read for
+// seconds into the temporary folder; both are refused at once now.
+TEST_F(WindowFaultTest, WhatIsNotARegularFileIsRefusedAtOnceAndNothingChanges)
+{
+    const QString fifo = Path("pipe.bin");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const struct {
+        const char *name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"Fifo", fifo, "It is a named pipe (FIFO); only regular files are opened."},
+        {"CharacterDevice", "/dev/zero", "It is a character device; only regular files are opened."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenThroughButton(c.path);
+        const RecordedMessage message = TakeMessage();
+        EXPECT_EQ(message.kind, MessageKind::Error);
+        EXPECT_EQ(message.text, "Cannot open file " + c.path + "\n" + c.reason);
+        EXPECT_EQ(form->Status->PanelText(0), m_source);
+        EXPECT_EQ(form->He->GetDataSize(), 4096);
+        ExpectUsable();
+    }
+}
+
+TEST_F(WindowFaultTest, DescriptionFileThatIsNoSaneFileIsSkippedWithANote)
+{
+    const QString fifo = Path("infos-pipe.ini");
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString huge = Path("infos-huge.ini");
+    std::ofstream(huge.toStdString()) << "[Field Infos]\n31=Big\n";
+    fs::resize_file(huge.toStdString(), (std::uintmax_t{16} << 20) + 1);
+    const struct {
+        const char *name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"Fifo", fifo, "It is a named pipe (FIFO); only regular files are opened."},
+        {"OverSixteenMiB", huge, "It holds 16777217 bytes; description files of at most 16 MiB are read."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->SetInfosFileName(c.path);
+        FindField("31");
+        const RecordedMessage message = TakeMessage();
+        EXPECT_EQ(message.kind, MessageKind::Information);
+        EXPECT_EQ(message.text, "Field descriptions are not read from " + c.path + "\n" + c.reason);
+        EXPECT_EQ(MemoLines().value(2), "ADDR: 0104");
+    }
+}
+
 } // namespace
 } // namespace quorvane::testing

@@ -13,13 +13,12 @@ namespace {
 
 using test_support::FieldImageBuilder;
 
-TEST(MemoryImageTest, StartsEmptyAndZeroed)
+TEST(MemoryImageTest, StartsEmpty)
 {
     const MemoryImage image;
     EXPECT_EQ(image.ImageSize(), 0);
     EXPECT_TRUE(image.Bytes().empty());
-    ASSERT_EQ(image.ImageBuffer().size(), static_cast<std::size_t>(ImageCapacity));
-    EXPECT_TRUE(std::ranges::all_of(image.ImageBuffer(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(image.Outcome(), FillOutcome::Complete);
 }
 
 TEST(MemoryImageTest, ShorterFileAfterLongerHidesTheStaleTail)
@@ -32,8 +31,8 @@ TEST(MemoryImageTest, ShorterFileAfterLongerHidesTheStaleTail)
     const auto shorter = FieldImageBuilder(100, 0x11).Take();
     ASSERT_EQ(image.Fill(shorter), FillOutcome::Complete);
     EXPECT_EQ(image.ImageSize(), 100);
-    // The old bytes are still in the buffer, but no search reaches them.
-    EXPECT_EQ(image.ImageBuffer()[502], 0x40);
+    // The image is sized to the shorter file: no search reaches the old bytes.
+    EXPECT_EQ(image.Bytes().size(), 100u);
     std::int32_t offset = -1;
     EXPECT_EQ(LocateField(image.Bytes(), 42), std::nullopt);
     EXPECT_EQ(FieldIndex(image.Bytes()).SearchField(42, offset), 0);

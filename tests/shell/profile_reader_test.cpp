@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 
 namespace quorvane {
@@ -56,6 +62,55 @@ TEST(ReadProfileStringTest, ReadsAFileAndToleratesItsAbsence)
     EXPECT_EQ(ReadProfileString(path, "Field Infos", "7"), std::nullopt);
     EXPECT_EQ(ReadProfileString(path + ".missing", "Field Infos", "251"), std::nullopt);
     EXPECT_EQ(ReadProfileString(QUORVANE_TEST_DATA, "Field Infos", "251"), std::nullopt);
+}
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-ini-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::filesystem::path m_dir;
+};
+
+TEST_F(ProfileFileTest, OnlyARegularFileOfSaneSizeIsRead)
+{
+    namespace fs = std::filesystem;
+    const fs::path fifo = m_dir / "pipe.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sized = [&](const char *name, std::uintmax_t size) {
+        const fs::path path = m_dir / name;
+        std::ofstream(path) << "[Field Infos]\n1=One\n";
+        fs::resize_file(path, size);
+        return path;
+    };
+    const struct {
+        const char *name;
+        fs::path path;
+        bool read;
+        std::string problem;
+    } cases[] = {
+        {"AtTheLimit", sized("limit.ini", std::uintmax_t{16} << 20), true, ""},
+        {"OverTheLimit", sized("over.ini", (std::uintmax_t{16} << 20) + 1), false,
+         "It holds 16777217 bytes; description files of at most 16 MiB are read."},
+        {"Fifo", fifo, false, "It is a named pipe (FIFO); only regular files are opened."},
+        {"EndlessDevice", "/dev/zero", false, "It is a character device; only regular files are opened."},
+        {"Missing", m_dir / "missing.ini", false, ""},
+        {"Folder", m_dir, false, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const ProfileFile file = ReadProfileFile(c.path.string());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(file.text.has_value(), c.read);
+        EXPECT_EQ(file.problem, c.problem);
+        EXPECT_EQ(ReadProfileString(c.path.string(), "Field Infos", "1"),
+                  c.read ? std::optional<std::string>("One") : std::nullopt);
+    }
 }
 
 } // namespace
