@@ -23,12 +23,16 @@ using namespace quorvane;
 
 constexpr int kRows = 60;
 
-// One editor per document size, built from 1 MiB pieces so that the set-up
-// never holds the document in memory.
+// One editor per document size, made at first use and destroyed before the
+// application object, so that each removes its temporary document; a
+// function's static would outlive the application and leave them behind.
+std::map<std::int32_t, std::unique_ptr<THexEditor>> g_editors;
+
+// Built from 1 MiB pieces so that the set-up never holds the document in
+// memory.
 THexEditor &Editor(std::int32_t size)
 {
-    static std::map<std::int32_t, std::unique_ptr<THexEditor>> editors;
-    auto &slot = editors[size];
+    auto &slot = g_editors[size];
     if (slot)
         return *slot;
     slot = std::make_unique<THexEditor>();
@@ -124,5 +128,5 @@ BENCHMARK(BM_PageDown)->Arg(1 << 20)->Arg(1 << 30)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char **argv)
 {
-    return quorvane::bench::RunGuiBenchmarks(argc, argv);
+    return quorvane::bench::RunGuiBenchmarks(argc, argv, [] { g_editors.clear(); });
 }

@@ -31,11 +31,19 @@ public:
     void PaintView(QPainter &painter) { PaintGrid(painter, viewport()->rect()); }
 };
 
-// One editor per process on a 1 GiB document, built from 1 MiB pieces so
-// that the set-up never holds the document in memory.
+// One editor per process on a 1 GiB document, made at first use and
+// destroyed before the application object, so that it removes its temporary
+// document; a function's static would outlive the application and leave
+// the gigabyte behind.
+std::unique_ptr<BenchEditor> g_editor;
+
+// Built from 1 MiB pieces so that the set-up never holds the document in
+// memory.
 BenchEditor &Editor()
 {
-    static const std::unique_ptr<BenchEditor> editor = [] {
+    if (g_editor)
+        return *g_editor;
+    g_editor = [] {
         auto e = std::make_unique<BenchEditor>();
         e->SetBytesPerColumn(1);
         QFont courier(QStringLiteral("Courier"));
@@ -66,7 +74,7 @@ BenchEditor &Editor()
         QCoreApplication::processEvents();
         return e;
     }();
-    return *editor;
+    return *g_editor;
 }
 
 std::vector<int> ArbitraryTopRows(const BenchEditor &editor)
@@ -136,5 +144,5 @@ BENCHMARK(BM_PaintLoopSameView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    return quorvane::bench::RunGuiBenchmarks(argc, argv);
+    return quorvane::bench::RunGuiBenchmarks(argc, argv, [] { g_editor.reset(); });
 }
