@@ -10,6 +10,7 @@
 #include "shell/field_export.h"
 #include "shell/field_report.h"
 #include "shell/image_file.h"
+#include "shell/main_window_progress.h"
 #include "shell/number_text.h"
 #include "shell/profile_reader.h"
 
@@ -64,6 +65,7 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     // or finds the file changed; the image and the status bar then stay as
     // they were too, so all of them go on describing the last good Open.
     try {
+        const MainWindowProgress progress(He->Document(), *Bar1);
         He->LoadFromFile(file.Handle());
     } catch (const LoadCancelled &) {
         return;
@@ -109,7 +111,12 @@ bool TForm1::SaveDocument()
     const std::string target = QFile::encodeName(Save.FileName).toStdString();
     // A failed save leaves the file as it was. Saying nothing would look
     // like success, so the user is told which file and why.
-    if (!He->SaveToFile(target)) {
+    bool saved = false;
+    {
+        const MainWindowProgress progress(He->Document(), *Bar1);
+        saved = He->SaveToFile(target);
+    }
+    if (!saved) {
         m_dialogs->ShowMessage(this, MessageKind::Error,
                                QStringLiteral("Cannot save file %1\n%2")
                                    .arg(Save.FileName, QString::fromStdString(He->Document().SaveErrorText())));

@@ -1,0 +1,71 @@
+#include "shell/main_window_progress.h"
+
+#include "hexeditor/document_store.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+
+namespace quorvane {
+
+MainWindowProgress::MainWindowProgress(DocumentStore &store, QProgressBar &bar) : m_store(store), m_bar(bar)
+{
+    m_store.SetProgress([this](std::int64_t done, std::int64_t total) { return Report(done, total); });
+}
+
+MainWindowProgress::~MainWindowProgress()
+{
+    m_store.SetProgress({});
+    if (m_holdingInput) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        m_bar.setValue(0);
+    }
+}
+
+bool MainWindowProgress::Report(std::int64_t done, std::int64_t total)
+{
+    if (total <= kLongOperationBytes)
+        return true;
+    if (!m_holdingInput) {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_holdingInput = true;
+    }
+    const auto span = static_cast<std::int64_t>(m_bar.maximum() - m_bar.minimum());
+    m_bar.setValue(m_bar.minimum() + static_cast<int>(std::min(done, total) * span / total));
+    // Paints, timers and the window system's requests run; the user's input
+    // stops at the filter.
+    QCoreApplication::processEvents();
+    return !m_cancelled;
+}
+
+bool MainWindowProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            m_cancelled = true;
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace quorvane

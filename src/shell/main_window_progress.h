@@ -1,0 +1,42 @@
+#pragma once
+
+// A long open or save on the window: for more than kLongOperationBytes the
+// progress bar moves with the bytes done, the window goes on painting, and
+// Esc stops an open. Everything the user could do meanwhile (keys, mouse,
+// drops, closing) is held back, so nothing touches the document while the
+// store works on it; the store's rule of one load or save at a time stays.
+
+#include <QObject>
+
+#include <cstdint>
+
+class QProgressBar;
+
+namespace quorvane {
+
+class DocumentStore;
+
+inline constexpr std::int64_t kLongOperationBytes = std::int64_t{64} << 20;
+
+class MainWindowProgress : public QObject {
+public:
+    // Reports the store's progress on `bar` until destroyed; the bar is then
+    // back at 0 and the user's input flows again.
+    MainWindowProgress(DocumentStore &store, QProgressBar &bar);
+    ~MainWindowProgress() override;
+    MainWindowProgress(const MainWindowProgress &) = delete;
+    MainWindowProgress &operator=(const MainWindowProgress &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool Report(std::int64_t done, std::int64_t total);
+
+    DocumentStore &m_store;
+    QProgressBar &m_bar;
+    bool m_holdingInput = false;
+    bool m_cancelled = false;
+};
+
+} // namespace quorvane
