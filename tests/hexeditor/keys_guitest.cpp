@@ -333,9 +333,11 @@ Strokes Typed(Qt::Key key, char32_t ch, Qt::KeyboardModifiers mods = Qt::NoModif
     return {{Way::Tap, key, mods, QString::fromUcs4(&ch, 1)}};
 }
 
-Strokes Tap(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+// A key with the text the keyboard layer gives it (control keys have one:
+// "\b" for Backspace, "\r" for Enter, ...).
+Strokes Tap(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
 {
-    return {{Way::Tap, key, mods}};
+    return {{Way::Tap, key, mods, text}};
 }
 
 // Letters and digits typed with Shift held down throughout.
@@ -381,17 +383,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeySequence,
     ::testing::Values(
         KeySequenceCase{"alt tap then backspace", "abc", false, CellOf(1, Pane::Char),
-                        AltTap() + Tap(Qt::Key_Backspace), ByteList{'a', 'b', 'c'}},
-        KeySequenceCase{"alt tap then enter", "abc", false, CellOf(1, Pane::Char), AltTap() + Tap(Qt::Key_Return),
+                        AltTap() + Tap(Qt::Key_Backspace, Qt::NoModifier, "\b"), ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then enter", "abc", false, CellOf(1, Pane::Char),
+                        AltTap() + Tap(Qt::Key_Return, Qt::NoModifier, "\r"),
                         ByteList{'a', 'b', 'c'}},
-        KeySequenceCase{"alt tap then escape", "abc", false, CellOf(1, Pane::Char), AltTap() + Tap(Qt::Key_Escape),
+        KeySequenceCase{"alt tap then escape", "abc", false, CellOf(1, Pane::Char),
+                        AltTap() + Tap(Qt::Key_Escape, Qt::NoModifier, "\x1b"),
                         ByteList{'a', 'b', 'c'}},
-        KeySequenceCase{"alt tap then tab", "abc", false, CellOf(1, Pane::Char), AltTap() + Tap(Qt::Key_Tab),
+        KeySequenceCase{"alt tap then tab", "abc", false, CellOf(1, Pane::Char),
+                        AltTap() + Tap(Qt::Key_Tab, Qt::NoModifier, "\t"),
                         ByteList{'a', 'b', 'c'}},
         KeySequenceCase{"alt tap then ctrl letter", "abc", false, CellOf(1, Pane::Char),
                         AltTap() + Tap(Qt::Key_H, Qt::ControlModifier), ByteList{'a', 'b', 'c'}},
-        KeySequenceCase{"alt tap then backspace inserting", "abc", true, CellOf(1, Pane::Char),
-                        AltTap() + Tap(Qt::Key_Return), ByteList{'a', 'b', 'c'}},
+        KeySequenceCase{"alt tap then enter inserting", "abc", true, CellOf(1, Pane::Char),
+                        AltTap() + Tap(Qt::Key_Return, Qt::NoModifier, "\r"), ByteList{'a', 'b', 'c'}},
         KeySequenceCase{"alt tap then a letter goes the normal way", "abc", false, CellOf(0, Pane::Char),
                         AltTap() + Typed(Qt::Key_Eacute, 0xE9), ByteList{0xE9, 'b', 'c'}},
         KeySequenceCase{"altgr at then umlaut", "abc", false, CellOf(0, Pane::Char),
