@@ -351,6 +351,12 @@ bool DocumentStore::WriteDocumentSafely(const std::string &to)
         return FailSave(writer.ErrorText());
     try {
         const std::int64_t size = FDataStorage->Size();
+        // Where the document and the target share a file system that clones
+        // extents, the new file takes the document's without a byte copied.
+        if (writer.CloneFrom(FDataStorage->Handle())) {
+            (void)ReportProgress(size, size);
+            return writer.Commit() || FailSave(writer.ErrorText());
+        }
         const auto chunk = ChunkBuffer(static_cast<std::size_t>(std::min<std::int64_t>(size, kCopyChunk)));
         for (std::int64_t pos = 0; pos < size;) {
             const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - pos, kCopyChunk));

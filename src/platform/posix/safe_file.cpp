@@ -1,5 +1,7 @@
 #include "platform/posix/safe_file.h"
 
+#include "platform/posix/file_clone.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +94,7 @@ mode_t CurrentUmask()
 SafeFileWriter::SafeFileWriter(std::string targetPath, WriteFunction writeFunction)
     : m_targetPath(std::move(targetPath)), m_write(std::move(writeFunction))
 {
+    m_customWrite = static_cast<bool>(m_write);
     if (!m_write)
         m_write = [](int fd, const void *data, std::size_t size) { return ::write(fd, data, size); };
 }
@@ -192,6 +195,13 @@ bool SafeFileWriter::Write(const void *data, std::size_t size)
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+bool SafeFileWriter::CloneFrom(int source)
+{
+    if (Failed() || m_fd < 0 || m_customWrite)
+        return false;
+    return CloneFile(source, m_fd);
 }
 
 bool SafeFileWriter::Commit()

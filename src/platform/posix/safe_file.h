@@ -32,6 +32,12 @@ public:
     // Appends bytes; after the first failure every further call fails too.
     [[nodiscard]] bool Write(const void *data, std::size_t size);
     [[nodiscard]] bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Instead of Write: makes the new file share all of the open file
+    // source's bytes where the file system clones extents (XFS, btrfs).
+    // False, with nothing written, where it cannot or where a write
+    // function was given (it stands for the disk, and a clone would pass it
+    // by); the caller then writes the bytes.
+    [[nodiscard]] bool CloneFrom(int source);
     // Syncs, gives the file the target's permission bits (0666 less the umask
     // for a new target) and renames it over the target.
     [[nodiscard]] bool Commit();
@@ -55,6 +61,7 @@ private:
     std::string m_resolvedPath; // after following symbolic links
     std::string m_partialPath;
     WriteFunction m_write;
+    bool m_customWrite = false;
     int m_fd = -1;
     bool m_committed = false;
     bool m_targetExists = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,3 +306,44 @@ TEST_F(SafeFileTest, ReadOnlyTargetOrFolderIsRefused)
 }
 
 } // namespace
+
+namespace quorvane {
+namespace {
+
+TEST_F(SafeFileTest, CloneGivesTheSourceBytesOrLeavesTheWriterToWrite)
+{
+    const std::string bytes(20000, '\x5A');
+    std::ofstream(PathOf("source.bin"), std::ios::binary) << bytes;
+    const int source = ::open(PathOf("source.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(source, 0);
+    SafeFileWriter writer(PathOf("target.bin"));
+    ASSERT_TRUE(writer.Open());
+    if (!writer.CloneFrom(source)) {
+        ASSERT_TRUE(writer.Write(bytes));
+    }
+    EXPECT_FALSE(writer.Failed());
+    ASSERT_TRUE(writer.Commit());
+    ::close(source);
+    EXPECT_EQ(Get(PathOf("target.bin")), bytes);
+}
+
+TEST_F(SafeFileTest, WriterWithAWriteFunctionNeverClones)
+{
+    std::ofstream(PathOf("source.bin"), std::ios::binary) << "abc";
+    const int source = ::open(PathOf("source.bin").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(source, 0);
+    int writes = 0;
+    SafeFileWriter writer(PathOf("target.bin"), [&](int fd, const void *data, std::size_t size) {
+        ++writes;
+        return ::write(fd, data, size);
+    });
+    ASSERT_TRUE(writer.Open());
+    EXPECT_FALSE(writer.CloneFrom(source));
+    ASSERT_TRUE(writer.Write("abc"));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(writes, 1);
+    ::close(source);
+}
+
+} // namespace
+} // namespace quorvane
