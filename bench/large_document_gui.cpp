@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace quorvane;
@@ -97,6 +99,9 @@ struct Session {
     Session()
     {
         image = MakeImage();
+        // On disk before the clock runs, as a file the user opens is: the
+        // open should not pay for writing back what the set-up just wrote.
+        ::sync();
         saved = WorkDir() / "quorvane-large-saved.bin";
         form = std::make_unique<TForm1>(&dialogs);
         form->show();
