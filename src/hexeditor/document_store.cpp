@@ -2,7 +2,6 @@
 
 #include "platform/posix/file_clone.h"
 #include "platform/posix/safe_file.h"
-#include "platform/posix/temp_files.h"
 #include "platform/posix/tick_count.h"
 
 #include <fcntl.h>
@@ -10,10 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <limits>
 #include <stdexcept>
@@ -26,15 +23,6 @@ namespace {
 constexpr std::int64_t kMaxDocumentSize = std::numeric_limits<std::int32_t>::max();
 // The row a refilled window is placed around sits this far into it.
 constexpr std::int32_t kCacheLead = DocumentStore::kCacheSize / 2;
-// Enough tries to step over any realistic crowd of leftover names.
-constexpr int kMaxTempNameTries = 4096;
-
-std::string TempFileNameFor(const std::string &dir, std::uint32_t tick)
-{
-    std::array<char, 9> hex{};
-    std::snprintf(hex.data(), hex.size(), "%08X", tick);
-    return dir + hex.data() + ".QHTF";
-}
 
 std::unique_ptr<std::uint8_t[]> ChunkBuffer(std::size_t size)
 {
@@ -49,19 +37,24 @@ void CheckDocumentSize(std::int64_t size)
 
 } // namespace
 
-DocumentStore::DocumentStore() : FCacheBuffer(kCacheSize)
+DocumentStore::DocumentStore() : FCacheBuffer(kCacheSize), m_folder(DocumentFolder::Locate())
 {
-    const std::string dir = SystemTempDirectory();
     m_tempTick = GetTickCount();
-    FTempFileName = TempFileNameFor(dir, m_tempTick);
-    while (PathTaken(FTempFileName))
-        FTempFileName = TempFileNameFor(dir, ++m_tempTick);
+    FTempFileName = m_folder.FreeName(m_tempTick, m_tempProblem);
 }
 
 DocumentStore::~DocumentStore()
 {
-    CloseDataStorage();
+    if (m_keepForRecovery && FModified && FDataStorage && m_ownsTempFile) {
+        WriteRecord();
+        (void)::fsync(FDataStorage->Handle());
+        FDataStorage.reset();
+        return;
+    }
+    // Removed while still open and locked, so that a starting window never
+    // takes it for a leftover.
     RemoveOwnTempFile();
+    CloseDataStorage();
 }
 
 // --- temporary file ------------------------------------------------------
@@ -77,32 +70,24 @@ void DocumentStore::RemoveOwnTempFile()
 {
     if (!m_ownsTempFile)
         return;
-    std::error_code ignored;
-    std::filesystem::remove(FTempFileName, ignored);
+    DocumentFolder::RemoveDocument(FTempFileName);
     m_ownsTempFile = false;
 }
 
 FileStream DocumentStore::CreateFreshTempFile()
 {
+    // The user may have mended the folder since the start.
+    if (!m_folder.Usable())
+        m_folder = DocumentFolder::Locate();
     // Anything found at the name, our own open file included, is left alone
     // and the next name is used.
-    const std::string dir = FTempFileName.substr(0, FTempFileName.rfind('/') + 1);
-    std::string name = FTempFileName;
     std::uint32_t tick = m_tempTick;
-    for (int tries = 0;; ++tries) {
-        try {
-            FileStream file = CreatePrivateFile(name);
-            FTempFileName = name;
-            m_tempTick = tick;
-            return file;
-        } catch (const std::system_error &error) {
-            if (error.code() != std::errc::file_exists || tries == kMaxTempNameTries)
-                throw std::runtime_error("Cannot create temporary file " + name + "\n" + error.code().message() +
-                                         "\nThe editor keeps the document in the temporary folder (" + dir +
-                                         "); make it writable or set TMPDIR to a writable folder.");
-        }
-        name = TempFileNameFor(dir, ++tick);
-    }
+    std::string name;
+    FileStream file = m_folder.CreateDocument(tick, name);
+    FTempFileName = name;
+    m_tempTick = tick;
+    m_tempProblem.clear();
+    return file;
 }
 
 void DocumentStore::CreateTempFile()
@@ -111,6 +96,51 @@ void DocumentStore::CreateTempFile()
     RemoveOwnTempFile();
     FDataStorage = std::make_unique<FileStream>(CreateFreshTempFile());
     m_ownsTempFile = true;
+    WriteRecord();
+}
+
+void DocumentStore::WriteRecord()
+{
+    if (!m_ownsTempFile)
+        return;
+    m_record.modified = FModified;
+    (void)DocumentFolder::WriteRecord(FTempFileName, m_record);
+}
+
+void DocumentStore::SetModified(bool value)
+{
+    if (FModified == value)
+        return;
+    FModified = value;
+    WriteRecord();
+}
+
+void DocumentStore::SetImageFile(const std::string &path)
+{
+    m_record.imagePath = path;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        m_record.imageSize = st.st_size;
+        m_record.imageTime = st.st_mtime;
+    } else {
+        m_record.imageSize = -1;
+        m_record.imageTime = 0;
+    }
+    WriteRecord();
+}
+
+void DocumentStore::Recover(Leftover &leftover)
+{
+    std::ifstream stream(leftover.documentPath, std::ios::binary);
+    if (!stream)
+        throw std::runtime_error("Cannot open file " + leftover.documentPath);
+    LoadFromStream(stream);
+    FFileName = leftover.record.imagePath;
+    m_record = leftover.record;
+    FModified = true;
+    WriteRecord();
+    DocumentFolder::RemoveDocument(leftover.documentPath);
+    leftover.document = FileStream(-1);
 }
 
 void DocumentStore::EnsureDataStorage()
@@ -177,6 +207,8 @@ void DocumentStore::CreateEmptyFile(const std::string &AName)
     FModifiedBytes.Clear();
     DataSizeChanged();
     FModified = false;
+    m_record = {};
+    WriteRecord();
 }
 
 std::shared_ptr<void> DocumentStore::BeginBusy()
@@ -212,11 +244,10 @@ void DocumentStore::LoadWith(const std::function<void(FileStream &loaded)> &fill
         m_tempTick = previousTick;
         throw;
     }
+    // The previous document goes while still open and locked.
+    if (m_ownsTempFile && previousName != loadedName)
+        DocumentFolder::RemoveDocument(previousName);
     CloseDataStorage();
-    if (m_ownsTempFile && previousName != loadedName) {
-        std::error_code ignored;
-        std::filesystem::remove(previousName, ignored);
-    }
     FDataStorage = std::move(loaded);
     m_ownsTempFile = true;
     ForgetHistory();
@@ -224,6 +255,8 @@ void DocumentStore::LoadWith(const std::function<void(FileStream &loaded)> &fill
     FModifiedBytes.Clear();
     DataSizeChanged();
     FModified = false;
+    m_record = {};
+    WriteRecord();
 }
 
 bool DocumentStore::LoadFromStream(std::istream &Stream)
@@ -302,46 +335,39 @@ std::string DocumentStore::BackupFileName(const std::string &AFileName) const
 
 bool DocumentStore::CopyFileSafely(const std::string &from, const std::string &to)
 {
-    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a pipe planted at the image's name must not block the save.
+    const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return FailSave(std::generic_category().message(errno));
     const FileStream source(fd);
     struct stat sourceStat {};
     if (::fstat(source.Handle(), &sourceStat) != 0)
         return FailSave(std::generic_category().message(errno));
-    // A new copy gets the original's permission bits rather than the default
-    // ones, so a private image does not turn readable through its backup.
-    // The writer keeps the bits of the file it replaces: a placeholder made
-    // with them is enough.
-    const int placeholder =
-        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, sourceStat.st_mode & 07777);
-    const bool madePlaceholder = placeholder >= 0;
-    if (madePlaceholder)
-        ::close(placeholder);
-    const auto copy = [&] {
-        SafeFileWriter writer(to, m_saveWrite);
-        if (!writer.Open())
-            return FailSave(writer.ErrorText());
-        try {
-            const auto chunk = ChunkBuffer(kCopyChunk);
-            for (std::int64_t pos = 0;;) {
-                const std::size_t got = source.ReadSome(chunk.get(), pos, kCopyChunk);
-                if (got == 0)
-                    break;
-                if (!writer.Write(chunk.get(), got))
-                    return FailSave(writer.ErrorText());
-                pos += static_cast<std::int64_t>(got);
-            }
-        } catch (const std::exception &error) {
-            writer.Abort();
-            return FailSave(error.what());
+    if (!S_ISREG(sourceStat.st_mode))
+        return FailSave("Not a regular file");
+    // Written like the target (a new file, synced, renamed over the old
+    // backup) and with the image's own mode, owner and attributes: a kill
+    // never leaves an empty backup, and a private image never turns
+    // readable through an old backup's mode.
+    SafeFileWriter writer(to, m_saveWrite);
+    writer.SetAttributeSource(from);
+    if (!writer.Open())
+        return FailSave(writer.ErrorText());
+    try {
+        const auto chunk = ChunkBuffer(kCopyChunk);
+        for (std::int64_t pos = 0;;) {
+            const std::size_t got = source.ReadSome(chunk.get(), pos, kCopyChunk);
+            if (got == 0)
+                break;
+            if (!writer.Write(chunk.get(), got))
+                return FailSave(writer.ErrorText());
+            pos += static_cast<std::int64_t>(got);
         }
-        return writer.Commit() || FailSave(writer.ErrorText());
-    };
-    const bool copied = copy();
-    if (!copied && madePlaceholder)
-        ::unlink(to.c_str());
-    return copied;
+    } catch (const std::exception &error) {
+        writer.Abort();
+        return FailSave(error.what());
+    }
+    return writer.Commit() || FailSave(writer.ErrorText());
 }
 
 bool DocumentStore::WriteDocumentSafely(const std::string &to)
@@ -372,7 +398,10 @@ bool DocumentStore::WriteDocumentSafely(const std::string &to)
         writer.Abort();
         return FailSave(error.what());
     }
-    return writer.Commit() || FailSave(writer.ErrorText());
+    if (!writer.Commit())
+        return FailSave(writer.ErrorText());
+    m_saveNotes = writer.Notes();
+    return true;
 }
 
 bool DocumentStore::FailSave(std::string reason)
@@ -384,6 +413,7 @@ bool DocumentStore::FailSave(std::string reason)
 bool DocumentStore::SaveToFile(const std::string &AFileName)
 {
     m_saveError.clear();
+    m_saveNotes.clear();
     const auto busy = BeginBusy();
     if (!FDataStorage)
         return FailSave("There is no document to save: open a file first.");
@@ -402,6 +432,7 @@ bool DocumentStore::SaveToFile(const std::string &AFileName)
     FModified = false;
     m_history.MarkSaved();
     FFileName = AFileName;
+    SetImageFile(AFileName);
     StateChanged();
     return true;
 }

@@ -23,6 +23,7 @@
 #include "hexeditor/change_marks.h"
 #include "hexeditor/edit_gate.h"
 #include "hexeditor/edit_history.h"
+#include "platform/posix/document_folder.h"
 #include "platform/posix/file_stream.h"
 
 #include <sys/types.h>
@@ -68,8 +69,11 @@ public:
     // memory stays bounded whatever the document's size.
     static constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
+    // Never raises: a folder that cannot hold documents is reported by
+    // TempFolderProblem and again by the first load.
     DocumentStore();
-    // Closes the storage and removes the temporary file if this store made it.
+    // Closes the storage and removes the temporary file if this store made
+    // it, unless KeepForRecovery was asked for a modified document.
     ~DocumentStore();
     DocumentStore(const DocumentStore &) = delete;
     DocumentStore &operator=(const DocumentStore &) = delete;
@@ -110,6 +114,9 @@ public:
     // Why the last SaveToFile returned false, for the user ("No space left
     // on device"); empty after a successful one.
     [[nodiscard]] const std::string &SaveErrorText() const { return m_saveError; }
+    // What the last successful SaveToFile could not keep of the file it
+    // replaced (its owner, its hard links); empty when nothing.
+    [[nodiscard]] const std::vector<std::string> &SaveNotes() const { return m_saveNotes; }
 
     // --- properties --------------------------------------------------------
     [[nodiscard]] bool CreateBackup() const { return m_createBackup; }
@@ -121,8 +128,25 @@ public:
     [[nodiscard]] const std::string &FileName() const { return FFileName; }
     [[nodiscard]] bool Modified() const { return FModified; }
     // Only an edit accepted by the gate sets this.
-    void SetModified(bool value) { FModified = value; }
+    void SetModified(bool value);
+    // Empty, or why no temporary file can be made ("Cannot create temporary
+    // file ..." with the folder and the reason).
+    [[nodiscard]] const std::string &TempFolderProblem() const { return m_tempProblem; }
     [[nodiscard]] const std::string &TempFileName() const { return FTempFileName; }
+
+    // --- recovery ------------------------------------------------------------
+    // The file the loaded document came from, for the record beside the
+    // temporary file; a successful save names its target there by itself.
+    void SetImageFile(const std::string &path);
+    [[nodiscard]] const RecoveryRecord &Record() const { return m_record; }
+    // At destruction a modified document and its record stay for the next
+    // start to offer back; an unmodified one goes as always.
+    void KeepForRecovery() { m_keepForRecovery = true; }
+    // Replaces the document by the one a dead window left, named as its
+    // image and modified, so that a save goes to the image under the backup
+    // rule; the leftover is removed. Raises like LoadFromStream and then
+    // leaves the leftover where it was.
+    void Recover(Leftover &leftover);
     [[nodiscard]] bool HasDataStorage() const { return FDataStorage != nullptr; }
     // The name the backup of AFileName gets: its extension replaced by
     // BackupExtension, or BackupExtension appended when it has none.
@@ -233,6 +257,9 @@ private:
     [[nodiscard]] std::shared_ptr<void> BeginBusy();
     [[nodiscard]] bool ReportProgress(std::int64_t done, std::int64_t total) const;
     bool WriteDocumentSafely(const std::string &to);
+    // Brings the record beside the temporary file up to date; best effort,
+    // since recovery is an extra.
+    void WriteRecord();
 
     std::string FTempFileName;
     std::unique_ptr<FileStream> FDataStorage;
@@ -251,6 +278,10 @@ private:
     // Tick count that FTempFileName was made from; the next free name is
     // taken from its successors.
     std::uint32_t m_tempTick = 0;
+    DocumentFolder m_folder;
+    std::string m_tempProblem;
+    RecoveryRecord m_record;
+    bool m_keepForRecovery = false;
     Hook m_onStateChanged;
     Hook m_statePoster;
     Hook m_dataSizeChangedHook;
@@ -262,6 +293,7 @@ private:
     std::unique_ptr<FileStream> m_historyFile;
     // Where the next kept bytes go in the history's file.
     std::int64_t m_historyEnd = 0;
+    std::vector<std::string> m_saveNotes;
 };
 
 } // namespace quorvane

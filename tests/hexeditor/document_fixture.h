@@ -1,7 +1,8 @@
 #pragma once
 
 // A private temporary folder per test, made the system's temporary folder
-// for the test's duration, so the store's files can be watched in isolation.
+// and the state folder for the test's duration, so the store's files can be
+// watched in isolation: its documents live in DocumentsDir().
 
 #include "hexeditor/document_store.h"
 
@@ -68,36 +69,51 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
-        if (const char *old = std::getenv("TMPDIR"))
-            m_oldTmpDir = old;
-        ::setenv("TMPDIR", m_dir.c_str(), 1);
+        Swap("TMPDIR", m_oldTmpDir, m_dir.string());
+        Swap("XDG_STATE_HOME", m_oldStateDir, m_dir.string());
     }
 
     void TearDown() override
     {
-        if (m_oldTmpDir)
-            ::setenv("TMPDIR", m_oldTmpDir->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        Restore("TMPDIR", m_oldTmpDir);
+        Restore("XDG_STATE_HOME", m_oldStateDir);
         std::error_code ignored;
         std::filesystem::remove_all(m_dir, ignored);
     }
 
     [[nodiscard]] const std::filesystem::path &Dir() const { return m_dir; }
+    // Where the stores of the test keep their documents and records.
+    [[nodiscard]] std::filesystem::path DocumentsDir() const { return m_dir / "quorvane" / "documents"; }
 
-    // Everything in the scratch folder, by name.
+    // Everything in the documents folder, by name.
     [[nodiscard]] std::vector<std::string> DirEntries() const
     {
         std::vector<std::string> names;
-        for (const auto &entry : std::filesystem::directory_iterator(m_dir))
+        std::error_code missing;
+        for (const auto &entry : std::filesystem::directory_iterator(DocumentsDir(), missing))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
+    static void Swap(const char *name, std::optional<std::string> &old, const std::string &value)
+    {
+        if (const char *current = std::getenv(name))
+            old = current;
+        ::setenv(name, value.c_str(), 1);
+    }
+    static void Restore(const char *name, const std::optional<std::string> &old)
+    {
+        if (old)
+            ::setenv(name, old->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
     std::filesystem::path m_dir;
     std::optional<std::string> m_oldTmpDir;
+    std::optional<std::string> m_oldStateDir;
 };
 
 } // namespace quorvane::testing

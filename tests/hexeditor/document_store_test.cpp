@@ -52,7 +52,7 @@ TEST_F(DocumentStoreTest, NewStoreIsEmptyAndHasNoFileYet)
     EXPECT_TRUE(DirEntries().empty());
 
     const fs::path temp(store.TempFileName());
-    EXPECT_EQ(temp.parent_path(), Dir());
+    EXPECT_EQ(temp.parent_path(), DocumentsDir());
     const std::string name = temp.filename().string();
     ASSERT_EQ(name.size(), 13u) << name;
     EXPECT_TRUE(std::all_of(name.begin(), name.begin() + 8, [](char c) {
@@ -166,13 +166,15 @@ TEST_F(DocumentStoreTest, FailedLoadKeepsThePreviousDocument)
     EXPECT_EQ(m_direct, 1); // only the good load reported a new document
     EXPECT_EQ(m_sizeChanges, 1);
     EXPECT_EQ(store.TempFileName(), tempBefore);
-    // The half-built copy is gone; only the document's own file is left.
-    EXPECT_EQ(DirEntries(), std::vector<std::string>{fs::path(tempBefore).filename().string()});
+    // The half-built copy is gone; only the document's own file and its
+    // record are left.
+    const std::string name = fs::path(tempBefore).filename().string();
+    EXPECT_EQ(DirEntries(), (std::vector<std::string>{name, name + ".record"}));
 
-    // A good load afterwards replaces it and leaves one file.
+    // A good load afterwards replaces it and leaves one of each.
     LoadBytes(store, PatternBytes(30, 5));
     EXPECT_EQ(DocumentBytes(store), PatternBytes(30, 5));
-    EXPECT_EQ(DirEntries().size(), 1u);
+    EXPECT_EQ(DirEntries().size(), 2u);
 }
 
 TEST_F(DocumentStoreTest, NameTakenBySomeoneElseIsLeftAloneAndAnotherUsed)

@@ -2,8 +2,13 @@
 
 #include "platform/posix/file_clone.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,8 +27,29 @@ namespace {
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 // The same limit the kernel applies to link chains.
 constexpr int kMaxLinkHops = 40;
-// Room left in a file name for the ".XXXXXX" of mkstemp and the leading dot.
+// Room left in a file name for the leading dot, ".XXXXXX" and the suffix.
 constexpr std::size_t kMaxBaseLength = 200;
+constexpr std::string_view kPartialSuffix = ".quorvane-partial";
+
+// What a file system says when it cannot keep an owner, a mode or an
+// attribute at all (FAT, some network shares) or the user may not set it:
+// the save goes on without it.
+bool IsRefusal(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+std::string UserName(uid_t uid)
+{
+    const passwd *entry = ::getpwuid(uid);
+    return entry ? entry->pw_name : std::to_string(uid);
+}
+
+std::string GroupName(gid_t gid)
+{
+    const group *entry = ::getgrgid(gid);
+    return entry ? entry->gr_name : std::to_string(gid);
+}
 
 std::string DirectoryOf(const std::string &path)
 {
@@ -56,6 +82,18 @@ bool ResolveLinks(const std::string &path, std::string &resolved, int &error)
         }
         if (!S_ISLNK(st.st_mode))
             return true;
+        // The kernel's protected-symlinks rule: in a sticky folder anyone may
+        // write to, only links of the user or of the folder's owner lead on.
+        struct stat folder {};
+        if (::stat(DirectoryOf(resolved).c_str(), &folder) != 0) {
+            error = errno;
+            return false;
+        }
+        const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+        if (shared && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) {
+            error = -1;
+            return false;
+        }
         std::vector<char> target(PATH_MAX + 1);
         const ssize_t n = ::readlink(resolved.c_str(), target.data(), target.size() - 1);
         if (n < 0) {
@@ -142,8 +180,12 @@ bool SafeFileWriter::Open()
         return Fail(ENOENT);
 
     int error = 0;
-    if (!ResolveLinks(m_targetPath, m_resolvedPath, error))
+    if (!ResolveLinks(m_targetPath, m_resolvedPath, error)) {
+        if (error == -1)
+            return Fail(EACCES, "Permission denied: " + m_targetPath +
+                                    " is another user's link in a shared folder and is not followed");
         return Fail(error);
+    }
 
     struct stat st {};
     if (::stat(m_resolvedPath.c_str(), &st) == 0) {
@@ -155,23 +197,66 @@ bool SafeFileWriter::Open()
         // Renaming would get past a read-only target; writing in place would not.
         if (::access(m_resolvedPath.c_str(), W_OK) != 0)
             return Fail(errno);
-        m_targetExists = true;
+        m_hasAttributes = true;
+        m_attributePath = m_resolvedPath;
         m_targetMode = st.st_mode & 07777;
         m_targetOwner = st.st_uid;
         m_targetGroup = st.st_gid;
+        m_targetLinks = st.st_nlink;
     } else if (errno != ENOENT) {
         return Fail(errno);
     }
+    if (!m_attributeSource.empty()) {
+        struct stat source {};
+        if (::stat(m_attributeSource.c_str(), &source) != 0)
+            return Fail(errno);
+        m_hasAttributes = true;
+        m_attributePath = m_attributeSource;
+        m_targetMode = source.st_mode & 07777;
+        m_targetOwner = source.st_uid;
+        m_targetGroup = source.st_gid;
+    }
 
-    std::string base = BaseOf(m_resolvedPath).substr(0, kMaxBaseLength);
-    std::string pattern = DirectoryOf(m_resolvedPath) + "/." + base + ".XXXXXX";
-    // mkostemp creates the name exclusively with mode 0600.
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const std::string folder = DirectoryOf(m_resolvedPath);
+    RemoveStalePartialFiles(folder);
+    std::string pattern = folder + "/." + BaseOf(m_resolvedPath).substr(0, kMaxBaseLength) + ".XXXXXX" +
+                          std::string(kPartialSuffix);
+    // mkostemps creates the name exclusively with mode 0600.
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(kPartialSuffix.size()), O_CLOEXEC);
     if (fd < 0)
         return Fail(errno);
+    // The lock tells a save running at the same time that this one lives.
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     m_fd = fd;
     m_partialPath = std::move(pattern);
     return true;
+}
+
+void RemoveStalePartialFiles(const std::string &folder)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > kPartialSuffix.size() + 8 && name.front() == '.' &&
+            name.substr(name.size() - kPartialSuffix.size()) == kPartialSuffix)
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string &name : stale) {
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Only our own files, and only those no living save holds.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
 }
 
 bool SafeFileWriter::Write(const void *data, std::size_t size)
@@ -211,16 +296,8 @@ bool SafeFileWriter::Commit()
     if (m_fd < 0)
         return Fail(EBADF, "File not open");
 
-    if (m_targetExists) {
-        // Keeping owner and group only works with the right to do so; the
-        // permission bits below matter more and do not depend on it.
-        if (m_targetOwner != ::geteuid() || m_targetGroup != ::getegid())
-            (void)::fchown(m_fd, m_targetOwner, m_targetGroup);
-        if (::fchmod(m_fd, m_targetMode) != 0)
-            return Fail(errno);
-    } else if (::fchmod(m_fd, 0666 & ~CurrentUmask()) != 0) {
-        return Fail(errno);
-    }
+    if (!ApplyAttributes())
+        return false;
     if (::fsync(m_fd) != 0)
         return Fail(errno);
     const int fd = std::exchange(m_fd, -1);
@@ -241,6 +318,58 @@ bool SafeFileWriter::Commit()
     return true;
 }
 
+bool SafeFileWriter::ApplyAttributes()
+{
+    if (!m_hasAttributes) {
+        if (::fchmod(m_fd, 0666 & ~CurrentUmask()) != 0 && !IsRefusal(errno))
+            return Fail(errno);
+        return true;
+    }
+    // Owner and group first: changing them clears set-id bits, which the
+    // mode below sets again.
+    if (m_targetOwner != ::geteuid() || m_targetGroup != ::getegid()) {
+        if (::fchown(m_fd, m_targetOwner, m_targetGroup) != 0) {
+            if (!IsRefusal(errno))
+                return Fail(errno);
+            // A group member may still hand the file to the group.
+            const bool groupKept = ::fchown(m_fd, static_cast<uid_t>(-1), m_targetGroup) == 0;
+            if (m_targetOwner != ::geteuid())
+                m_notes.push_back("The file now belongs to " + UserName(::geteuid()) + " instead of " +
+                                  UserName(m_targetOwner) + ": only its owner or root can keep the owner.");
+            if (!groupKept && m_targetGroup != ::getegid())
+                m_notes.push_back("The file's group is now " + GroupName(::getegid()) + " instead of " +
+                                  GroupName(m_targetGroup) + ".");
+        }
+    }
+    if (::fchmod(m_fd, m_targetMode) != 0 && !IsRefusal(errno))
+        return Fail(errno);
+
+    // Extended attributes, POSIX ACLs among them (system.posix_acl_access),
+    // after the mode: an ACL sets the group bits to its mask.
+    const ssize_t listSize = ::listxattr(m_attributePath.c_str(), nullptr, 0);
+    if (listSize > 0) {
+        std::vector<char> names(static_cast<std::size_t>(listSize));
+        const ssize_t got = ::listxattr(m_attributePath.c_str(), names.data(), names.size());
+        for (std::size_t at = 0; got > 0 && at < static_cast<std::size_t>(got);) {
+            const char *name = names.data() + at;
+            at += std::char_traits<char>::length(name) + 1;
+            const ssize_t valueSize = ::getxattr(m_attributePath.c_str(), name, nullptr, 0);
+            if (valueSize < 0)
+                continue;
+            std::vector<char> value(static_cast<std::size_t>(valueSize));
+            const ssize_t read = ::getxattr(m_attributePath.c_str(), name, value.data(), value.size());
+            if (read < 0)
+                continue;
+            if (::fsetxattr(m_fd, name, value.data(), static_cast<std::size_t>(read), 0) != 0 && !IsRefusal(errno))
+                return Fail(errno);
+        }
+    }
+    if (m_targetLinks > 1)
+        m_notes.push_back("The file had " + std::to_string(m_targetLinks - 1) +
+                          " other hard link(s); they still show the old content.");
+    return true;
+}
+
 void SafeFileWriter::Abort()
 {
     if (!m_committed)
@@ -252,8 +381,8 @@ SafeWriteResult WriteFileSafely(const std::string &path, std::string_view bytes,
 {
     SafeFileWriter writer(path, std::move(writeFunction));
     if (writer.Open() && writer.Write(bytes) && writer.Commit())
-        return {true, 0, {}};
-    return {false, writer.ErrorNumber(), writer.ErrorText()};
+        return {true, 0, {}, writer.Notes()};
+    return {false, writer.ErrorNumber(), writer.ErrorText(), {}};
 }
 
 } // namespace quorvane

@@ -4,6 +4,14 @@
 // was: the bytes go to a new file beside the target, which is synced and then
 // renamed over it. A failure at any step removes the new file and leaves the
 // target untouched.
+//
+// The new file takes the target's owner, group, permission bits, extended
+// attributes and ACLs. Where the file system or the user's rights refuse
+// those (a FAT stick, a file of another owner), the bytes still count: the
+// save goes ahead and Notes() says what could not be kept.
+//
+// A partial file is hidden and named ".NAME.XXXXXX.quorvane-partial"; the
+// one a killed save left behind is removed by the next save into its folder.
 
 #include <sys/types.h>
 
@@ -11,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane {
 
@@ -25,9 +34,15 @@ public:
     SafeFileWriter(const SafeFileWriter &) = delete;
     SafeFileWriter &operator=(const SafeFileWriter &) = delete;
 
+    // The new file takes its mode, owner, group and attributes from this
+    // file instead of the target (a backup takes the image's own).
+    void SetAttributeSource(std::string path) { m_attributeSource = std::move(path); }
+
     // Creates the new file beside the target (owner-only until Commit).
-    // A symbolic link as target is followed: the file it names is replaced
-    // and the link stays.
+    // A symbolic link as target is followed where the kernel's
+    // protected-symlinks rule would follow it: the file it names is
+    // replaced and the link stays. Another user's link in a shared sticky
+    // folder (/tmp) is refused.
     [[nodiscard]] bool Open();
     // Appends bytes; after the first failure every further call fails too.
     [[nodiscard]] bool Write(const void *data, std::size_t size);
@@ -38,8 +53,8 @@ public:
     // function was given (it stands for the disk, and a clone would pass it
     // by); the caller then writes the bytes.
     [[nodiscard]] bool CloneFrom(int source);
-    // Syncs, gives the file the target's permission bits (0666 less the umask
-    // for a new target) and renames it over the target.
+    // Gives the file the target's attributes (0666 less the umask for a new
+    // target), syncs it and renames it over the target.
     [[nodiscard]] bool Commit();
     // Drops the new file; the target stays as it was.
     void Abort();
@@ -51,33 +66,47 @@ public:
     [[nodiscard]] const std::string &ErrorText() const { return m_errorText; }
     // The path as given.
     [[nodiscard]] const std::string &TargetPath() const { return m_targetPath; }
+    // What the replacement changed besides the bytes, for the user: an
+    // owner or group that could not be kept, hard links that now name the
+    // old content.
+    [[nodiscard]] const std::vector<std::string> &Notes() const { return m_notes; }
 
 private:
     bool Fail(int errorNumber);
     bool Fail(int errorNumber, std::string text);
     void RemovePartial();
+    bool ApplyAttributes();
 
     std::string m_targetPath;
     std::string m_resolvedPath; // after following symbolic links
     std::string m_partialPath;
+    std::string m_attributeSource;
     WriteFunction m_write;
     bool m_customWrite = false;
     int m_fd = -1;
     bool m_committed = false;
-    bool m_targetExists = false;
+    bool m_hasAttributes = false; // the target or the attribute source exists
+    std::string m_attributePath;  // where attributes are copied from
     mode_t m_targetMode = 0;
     uid_t m_targetOwner = 0;
     gid_t m_targetGroup = 0;
+    nlink_t m_targetLinks = 0;
     int m_errorNumber = 0;
     std::string m_errorText;
+    std::vector<std::string> m_notes;
 };
 
 struct SafeWriteResult {
     bool ok = false;
     int errorNumber = 0;
     std::string errorText; // empty when ok
+    std::vector<std::string> notes;
     explicit operator bool() const { return ok; }
 };
+
+// Removes the partial files that killed saves left in folder: ours, and
+// held by no living save.
+void RemoveStalePartialFiles(const std::string &folder);
 
 // Writes `bytes` as the whole new content of `path` through a SafeFileWriter.
 [[nodiscard]] SafeWriteResult WriteFileSafely(const std::string &path, std::string_view bytes,

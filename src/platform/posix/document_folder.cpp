@@ -1,0 +1,411 @@
+#include "platform/posix/document_folder.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace quorvane {
+
+namespace {
+
+// Enough tries to step over any realistic crowd of leftover names, few
+// enough that a folder answering oddly cannot hold the start-up.
+constexpr int kMaxNameTries = 4096;
+constexpr std::string_view kDocumentExtension = ".QHTF";
+constexpr std::string_view kRecordExtension = ".record";
+constexpr std::string_view kRecordHeader = "quorvane-document 1";
+// A document without a record this young may be one a starting window has
+// just made and not yet described.
+constexpr std::time_t kRecordGraceSeconds = 10;
+
+std::string ErrorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Makes every missing folder of path owner-only; the last one is checked by
+// the caller.
+int MakeFolders(const std::string &path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+// Empty when folder can hold the documents, otherwise why not.
+std::string PrivateFolderProblem(const std::string &folder)
+{
+    if (folder.empty() || folder.front() != '/')
+        return "not an absolute path";
+    if (const int error = MakeFolders(folder))
+        return ErrorText(error);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return ErrorText(errno);
+    if (!S_ISDIR(st.st_mode))
+        return "not a folder";
+    if (st.st_uid != ::geteuid())
+        return "the folder belongs to another user";
+    if ((st.st_mode & 077) != 0) {
+        std::array<char, 8> mode{};
+        std::snprintf(mode.data(), mode.size(), "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return std::string("other users have access (mode ") + mode.data() + ")";
+    }
+    // Searching and creating names is all the documents need.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return ErrorText(errno);
+    return {};
+}
+
+std::string StateFolder()
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    // The base directory rules ignore a relative path.
+    if (state && *state == '/')
+        return std::string(state) + "/quorvane/documents";
+    const char *home = std::getenv("HOME");
+    if (!home || *home != '/') {
+        const passwd *entry = ::getpwuid(::geteuid());
+        home = entry ? entry->pw_dir : nullptr;
+    }
+    if (!home || *home != '/')
+        return {};
+    return std::string(home) + "/.local/state/quorvane/documents";
+}
+
+std::string FallbackFolder()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base + "/quorvane-" + std::to_string(::geteuid());
+}
+
+bool HasSuffix(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool IsDocumentName(std::string_view name)
+{
+    return name.size() == 8 + kDocumentExtension.size() && HasSuffix(name, kDocumentExtension) &&
+           std::all_of(name.begin(), name.begin() + 8,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+std::string Escaped(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == '%' || byte == 0x7F) {
+            std::array<char, 4> hex{};
+            std::snprintf(hex.data(), hex.size(), "%%%02X", byte);
+            out += hex.data();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescaped(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+        if (error != std::errc() || end != text.data() + i + 3)
+            return std::nullopt;
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return out;
+}
+
+template <typename Number> bool ParseNumber(std::string_view text, Number &value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<std::string> ReadSmallFile(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const FileStream file(fd);
+    struct stat st {};
+    // A record is a few lines; anything else at the name is not ours.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size > 65536)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    try {
+        text.resize(file.ReadSome(text.data(), 0, text.size()));
+    } catch (const std::system_error &) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
+
+std::string RecordText(const RecoveryRecord &record)
+{
+    std::ostringstream out;
+    out << kRecordHeader << '\n'
+        << "image=" << Escaped(record.imagePath) << '\n'
+        << "size=" << record.imageSize << '\n'
+        << "time=" << record.imageTime << '\n'
+        << "modified=" << (record.modified ? 1 : 0) << '\n'
+        << "end\n";
+    return out.str();
+}
+
+std::optional<RecoveryRecord> ParseRecord(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        if (newline == std::string_view::npos)
+            return std::nullopt; // cut short
+        lines.push_back(text.substr(0, newline));
+        text.remove_prefix(newline + 1);
+    }
+    if (lines.size() != 6 || lines[0] != kRecordHeader || lines[5] != "end")
+        return std::nullopt;
+    const auto value = [&](std::size_t index, std::string_view key) -> std::optional<std::string_view> {
+        const std::string_view line = lines[index];
+        if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != '=')
+            return std::nullopt;
+        return line.substr(key.size() + 1);
+    };
+    RecoveryRecord record;
+    const auto image = value(1, "image");
+    const auto size = value(2, "size");
+    const auto time = value(3, "time");
+    const auto modified = value(4, "modified");
+    if (!image || !size || !time || !modified)
+        return std::nullopt;
+    const auto path = Unescaped(*image);
+    if (!path || !ParseNumber(*size, record.imageSize) || !ParseNumber(*time, record.imageTime) ||
+        (*modified != "0" && *modified != "1"))
+        return std::nullopt;
+    record.imagePath = *path;
+    record.modified = *modified == "1";
+    return record;
+}
+
+DocumentFolder DocumentFolder::Locate()
+{
+    const std::string state = StateFolder();
+    std::string stateProblem = state.empty() ? "no home folder" : PrivateFolderProblem(state);
+    if (stateProblem.empty())
+        return At(state);
+    const std::string fallback = FallbackFolder();
+    const std::string fallbackProblem = PrivateFolderProblem(fallback);
+    if (fallbackProblem.empty())
+        return At(fallback);
+    DocumentFolder folder;
+    folder.m_problem = "Cannot create temporary file\nThe editor keeps its documents in " +
+                       (state.empty() ? std::string("$XDG_STATE_HOME/quorvane/documents") : state) + " (" +
+                       stateProblem + ") or else in " + fallback + " (" + fallbackProblem +
+                       ").\nMake one of them a folder of yours that only you can use, or set XDG_STATE_HOME or "
+                       "TMPDIR to a writable folder.";
+    return folder;
+}
+
+DocumentFolder DocumentFolder::At(const std::string &folder)
+{
+    DocumentFolder result;
+    const std::string problem = PrivateFolderProblem(folder);
+    if (!problem.empty()) {
+        result.m_problem = "Cannot create temporary file\nThe editor keeps its documents in " + folder + " (" +
+                           problem + ").";
+        return result;
+    }
+    result.m_path = folder;
+    if (result.m_path.back() != '/')
+        result.m_path += '/';
+    return result;
+}
+
+std::string DocumentFolder::NameFor(std::uint32_t tick) const
+{
+    std::array<char, 9> hex{};
+    std::snprintf(hex.data(), hex.size(), "%08X", tick);
+    return m_path + hex.data() + std::string(kDocumentExtension);
+}
+
+std::string DocumentFolder::FreeName(std::uint32_t &tick, std::string &problem) const
+{
+    problem.clear();
+    if (!Usable()) {
+        problem = m_problem;
+        return {};
+    }
+    for (int tries = 0; tries < kMaxNameTries; ++tries, ++tick) {
+        const std::string name = NameFor(tick);
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0)
+            continue;
+        if (errno == ENOENT)
+            return name;
+        problem = "Cannot create temporary file " + name + "\n" + ErrorText(errno) +
+                  "\nThe editor keeps its documents in " + m_path + ".";
+        return {};
+    }
+    problem = "Cannot create temporary file in " + m_path + "\nEvery name tried is taken.";
+    return {};
+}
+
+FileStream DocumentFolder::CreateDocument(std::uint32_t &tick, std::string &path) const
+{
+    if (!Usable())
+        throw std::runtime_error(m_problem);
+    for (int tries = 0; tries < kMaxNameTries; ++tries, ++tick) {
+        const std::string name = NameFor(tick);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            throw std::runtime_error("Cannot create temporary file " + name + "\n" + ErrorText(errno) +
+                                     "\nThe editor keeps its documents in " + m_path +
+                                     "; make room there or set XDG_STATE_HOME to another folder.");
+        }
+        FileStream file(fd);
+        // A file system without locks still holds the document; it only
+        // loses the guard against offering it back while its window lives.
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        path = name;
+        return file;
+    }
+    throw std::runtime_error("Cannot create temporary file in " + m_path + "\nEvery name tried is taken.");
+}
+
+std::string DocumentFolder::RecordPathOf(const std::string &documentPath)
+{
+    return documentPath + std::string(kRecordExtension);
+}
+
+bool DocumentFolder::WriteRecord(const std::string &documentPath, const RecoveryRecord &record)
+{
+    const std::string path = RecordPathOf(documentPath);
+    const std::string fresh = path + ".new";
+    ::unlink(fresh.c_str());
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    FileStream file(fd);
+    try {
+        const std::string text = RecordText(record);
+        file.WriteAll(text.data(), 0, text.size());
+        file.Close();
+    } catch (const std::system_error &) {
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
+void DocumentFolder::RemoveDocument(const std::string &documentPath)
+{
+    // The record goes first: a record never outlives its document's start.
+    const std::string record = RecordPathOf(documentPath);
+    ::unlink((record + ".new").c_str());
+    ::unlink(record.c_str());
+    ::unlink(documentPath.c_str());
+}
+
+std::vector<Leftover> DocumentFolder::CollectLeftovers() const
+{
+    std::vector<Leftover> found;
+    if (!Usable())
+        return found;
+    DIR *dir = ::opendir(m_path.c_str());
+    if (!dir)
+        return found;
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    const std::time_t now = std::time(nullptr);
+
+    for (const std::string &name : names) {
+        if (!IsDocumentName(name))
+            continue;
+        const std::string path = m_path + name;
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        FileStream document(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        // A live window holds its document locked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        const auto text = ReadSmallFile(RecordPathOf(path));
+        const auto record = text ? ParseRecord(*text) : std::nullopt;
+        if (!record) {
+            if (now - st.st_ctime >= kRecordGraceSeconds)
+                RemoveDocument(path);
+            continue;
+        }
+        if (!record->modified) {
+            RemoveDocument(path);
+            continue;
+        }
+        Leftover leftover;
+        leftover.documentPath = path;
+        leftover.record = *record;
+        leftover.editTime = st.st_mtime;
+        leftover.document = std::move(document);
+        found.push_back(std::move(leftover));
+    }
+
+    // Records whose document is gone describe nothing.
+    for (const std::string &name : names) {
+        if (!HasSuffix(name, kRecordExtension))
+            continue;
+        const std::string document = m_path + name.substr(0, name.size() - kRecordExtension.size());
+        struct stat st {};
+        if (IsDocumentName(name.substr(0, name.size() - kRecordExtension.size())) &&
+            ::lstat(document.c_str(), &st) != 0 && errno == ENOENT)
+            ::unlink((m_path + name).c_str());
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Leftover &a, const Leftover &b) { return a.editTime < b.editTime; });
+    return found;
+}
+
+} // namespace quorvane
