@@ -2,6 +2,7 @@
 // line is opened at once, as the Open command would open it.
 #include "app/command_line.h"
 #include "platform/application.h"
+#include "platform/termination_signals.h"
 #include "shell/main_window.h"
 
 #include <QIcon>
@@ -31,8 +32,13 @@ int main(int argc, char **argv)
         return quorvane::PrintCommandLineText(line);
 
     quorvane::TForm1 form;
+    // A kill, logout or Ctrl+C in the terminal closes the window the
+    // ordinary way, so its temporary document is removed or kept for
+    // recovery instead of being left behind.
+    const quorvane::TerminationSignals termination([&form](int) { form.CloseForSignal(); });
     form.show();
-    if (!line.file.isEmpty())
+    // Opening the named file would throw the recovered edits away.
+    if (!form.StartUp() && !line.file.isEmpty())
         form.OpenFile(line.file, line.nativeFile);
     return quorvane::Application::exec();
 }

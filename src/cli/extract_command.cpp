@@ -3,6 +3,7 @@
 #include "cli/image_batch.h"
 
 #include "platform/posix/safe_file.h"
+#include "platform/posix/same_file.h"
 #include "shell/field_export.h"
 
 #include <set>
@@ -61,6 +62,10 @@ int RunExtract(const Arguments &arguments)
                 return kStatusFailure;
             }
             return 0;
+        }
+        if (path != "-" && SameFile(path, target)) {
+            Complain(target, "this is the image being read; an export never replaces its own input");
+            return kStatusFailure;
         }
         if (const auto saved = WriteFileSafely(target, bytes); !saved) {
             Complain(target, saved.errorText);

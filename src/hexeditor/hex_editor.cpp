@@ -100,6 +100,16 @@ bool THexEditor::LoadFromFile(int fd)
     return true;
 }
 
+void THexEditor::Recover(Leftover &leftover)
+{
+    {
+        BusyCursor busy(viewport());
+        FDocument.Recover(leftover);
+    }
+    FSelecting = false;
+    FocusCell(2, 0, true);
+}
+
 bool THexEditor::SaveToFile(const std::string &AFileName)
 {
     bool saved = false;

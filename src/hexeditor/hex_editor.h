@@ -45,6 +45,9 @@ public:
     // The same for the open file fd, cloned or copied inside the kernel
     // (DocumentStore::LoadFromFile).
     bool LoadFromFile(int fd);
+    // Takes over the document a dead window left, as a load does, but named
+    // as its image and modified (DocumentStore::Recover).
+    void Recover(Leftover &leftover);
     // Writes the document to AFileName (UTF-8 path), with a backup copy when
     // the rule asks for one. False when the document was not written.
     bool SaveToFile(const std::string &AFileName);

@@ -44,6 +44,7 @@ Answer SystemDialogs::Ask(QWidget *parent, const QString &text, const std::vecto
         case Answer::Cancel: button = box.addButton(QMessageBox::Cancel); break;
         case Answer::Yes: button = box.addButton(QMessageBox::Yes); break;
         case Answer::No: button = box.addButton(QMessageBox::No); break;
+        case Answer::Recover: button = box.addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole); break;
         }
         made.emplace_back(button, answer);
     }

@@ -17,7 +17,7 @@ enum class FileDialogMode { Open, Save };
 enum class MessageKind { Information, Error };
 
 // The buttons of a question, and the answer it gets.
-enum class Answer { Save, Discard, Cancel, Yes, No };
+enum class Answer { Save, Discard, Cancel, Yes, No, Recover };
 
 // Everything a file dialog is asked with, already in the form the stored
 // dialog settings give it.

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QFrame;
 class QLabel;
@@ -23,6 +24,7 @@ class QToolButton;
 
 namespace quorvane {
 
+struct Leftover;
 class StatusBar;
 class THexEditor;
 
@@ -53,6 +55,15 @@ public:
     void CloseWithoutQuestion();
     // The file the document was last read from or written to, empty before.
     [[nodiscard]] const QString &DocumentPath() const { return m_documentPath; }
+
+    // At start-up, once shown: says when no temporary file can be made, then
+    // offers the edits that windows which died left behind. True when one
+    // was recovered into this window.
+    bool StartUp();
+    // Closes the window for a termination signal: without questions, a
+    // modified document kept for the next start to offer back.
+    void CloseForSignal();
+    [[nodiscard]] bool ClosingForSignal() const { return m_closingForSignal; }
 
     // Where field descriptions are read from: the first infos.ini found
     // beside the executable, in the user's config folder or in the installed
@@ -102,6 +113,8 @@ private:
     // Runs a handler under the standard error box.
     void Guarded(const std::function<void()> &handler);
     void LoadFile(const QString &fileName, const QByteArray &nativeName = {});
+    // Offers one leftover; true when it was recovered.
+    bool OfferLeftover(Leftover &leftover);
     void ResizeEditor();
     void CreateShortcuts();
     // Remembers which file on disk the document now matches.
@@ -116,6 +129,8 @@ private:
     QString m_documentPath;
     std::optional<FileIdentity> m_documentIdentity;
     bool m_closeWithoutQuestion = false;
+    bool m_closingForSignal = false;
+    std::string m_imagePath; // the file of the last Open, as the system names it
 };
 
 } // namespace quorvane

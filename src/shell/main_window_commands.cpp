@@ -6,6 +6,7 @@
 #include "hexeditor/hex_editor.h"
 #include "platform/error_box.h"
 #include "platform/posix/safe_file.h"
+#include "platform/posix/same_file.h"
 #include "platform/status_bar.h"
 #include "shell/field_export.h"
 #include "shell/field_report.h"
@@ -79,6 +80,8 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     // The image takes its bytes from the editor's copy: both copies hold
     // the same bytes, read straight into memory sized to them.
     DocumentStore &document = He->Document();
+    document.SetImageFile(path);
+    m_imagePath = path;
     const std::int32_t size = document.GetDataSize();
     const auto head = static_cast<std::int32_t>(std::min(size, ImageCapacity));
     MemoryImage image;
@@ -123,6 +126,14 @@ bool TForm1::SaveDocument()
         return false;
     }
     DocumentMatchesFile(Save.FileName, IdentityOfFile(target));
+    // The bytes are saved, but the user must learn what the replacement
+    // could not keep (the owner, other hard links).
+    QStringList notes;
+    for (const std::string &note : He->Document().SaveNotes())
+        notes.push_back(QString::fromStdString(note));
+    if (!notes.isEmpty())
+        m_dialogs->ShowMessage(this, MessageKind::Information,
+                               QStringLiteral("Saved %1\n%2").arg(Save.FileName, notes.join(QLatin1Char('\n'))));
     return true;
 }
 
@@ -179,10 +190,17 @@ void TForm1::SpeedButton4Click()
     const FieldExport fields = ExportFields(m_image.Bytes(), [this](int id) { Bar1->setValue(id); });
     if (SaveDialog1.Execute(*m_dialogs, this)) {
         const QString &name = SaveDialog1.FileName;
+        const std::string target = QFile::encodeName(name).toStdString();
+        // The phone image itself, under any name, is never replaced by its
+        // own field list.
+        if (SameFile(target, m_imagePath) || SameFile(target, He->Document().Record().imagePath)) {
+            Bar1->setValue(0);
+            throw CannotCreateFile(name.toStdString(),
+                                   "This is the open image; an export never replaces its own input.");
+        }
         // Written beside the target and renamed over it: a failed export
         // never leaves a truncated file behind.
-        const SafeWriteResult written =
-            WriteFileSafely(QFile::encodeName(name).toStdString(), fields.FileBytes());
+        const SafeWriteResult written = WriteFileSafely(target, fields.FileBytes());
         if (!written) {
             // The bar goes back to rest, as after a finished export.
             Bar1->setValue(0);

@@ -1,0 +1,39 @@
+#pragma once
+// SIGTERM, SIGINT and SIGHUP as an event of the event loop. A signal handler
+// may do next to nothing, so it only writes the signal's number into a pipe;
+// the loop reads it and calls the handler, which can then close windows the
+// ordinary way (a modified document kept for recovery, an unmodified one
+// removed). A second signal of the same kind, while that close is under way,
+// ends the program at once as it would have without this class.
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace quorvane {
+
+class TerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(int signalNumber)>;
+
+    // Catches the signals for as long as the object lives; only one such
+    // object may exist at a time.
+    explicit TerminationSignals(Handler handler, QObject *parent = nullptr);
+    ~TerminationSignals() override;
+    TerminationSignals(const TerminationSignals &) = delete;
+    TerminationSignals &operator=(const TerminationSignals &) = delete;
+
+    // False when the pipe could not be made; the signals then keep their
+    // default action.
+    [[nodiscard]] bool Active() const { return m_notifier != nullptr; }
+
+private:
+    void Deliver();
+
+    Handler m_handler;
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace quorvane
