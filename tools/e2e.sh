@@ -21,6 +21,8 @@ done
 [[ -x $app && -x $cli ]] || { echo "e2e: $app or $cli not built (run tools/build.sh)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-e2e.XXXXXX")
+# The program keeps its documents and recovery records in the run's folder.
+export XDG_STATE_HOME=$work/state
 xvfb_pid='' app_pid=''
 stop() {
   if [[ -n $1 ]]; then

@@ -107,6 +107,9 @@ TEST_F(CliTest, FailuresGiveOneLineAndStatus2AndNoFile)
     const auto hugeInfos = m_dir / "huge.ini";
     std::ofstream(hugeInfos).close();
     fs::resize_file(hugeInfos, (std::uintmax_t{16} << 20) + 1);
+    const auto imageLink = m_dir / "image-link.bin";
+    fs::create_symlink(m_image, imageLink);
+    const std::string imageBytes = Slurp(m_image);
     const struct {
         const char *name;
         std::vector<std::string> args;
@@ -132,6 +135,12 @@ TEST_F(CliTest, FailuresGiveOneLineAndStatus2AndNoFile)
          "quorvane-cli: " + fifo.string() + ": It is a named pipe (FIFO); only regular files are opened.\n"},
         {"infos file over 16 MiB", {"find", m_image.string(), "251", "--infos", hugeInfos.string()},
          "quorvane-cli: " + hugeInfos.string() + ": It holds 16777217 bytes; description files of at most 16 MiB are read.\n"},
+        {"output is the image", {"extract", m_image.string(), "-o", m_image.string()},
+         "quorvane-cli: " + m_image.string() +
+             ": this is the image being read; an export never replaces its own input\n"},
+        {"output is a link to the image", {"extract", m_image.string(), "-o", imageLink.string()},
+         "quorvane-cli: " + imageLink.string() +
+             ": this is the image being read; an export never replaces its own input\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +152,7 @@ TEST_F(CliTest, FailuresGiveOneLineAndStatus2AndNoFile)
         EXPECT_EQ(Names(), before);
     }
     EXPECT_EQ(Slurp(existing), "keep me");
+    EXPECT_EQ(Slurp(m_image), imageBytes);
 }
 
 TEST_F(CliTest, FullStandardOutputIsAFailure)

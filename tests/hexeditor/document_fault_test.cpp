@@ -7,6 +7,7 @@
 
 #include "document_fixture.h"
 #include "support/fault_folders.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -197,15 +198,19 @@ TEST_F(DocumentFaultTest, UnwritableTemporaryFolderRefusesTheLoadWithAMessage)
     if (!readOnly.Available())
         GTEST_SKIP() << testing::kNoReadOnlyFolder;
     readOnly.Seal();
-    ::setenv("TMPDIR", readOnly.Path("").c_str(), 1);
+    testing::ScopedEnv env;
+    env.Set("TMPDIR", readOnly.Path("").string());
+    env.Set("XDG_STATE_HOME", readOnly.Path("").string());
     DocumentStore store;
+    EXPECT_EQ(store.TempFolderProblem().rfind("Cannot create temporary file", 0), 0u) << store.TempFolderProblem();
     auto stream = StreamOf(PatternBytes(10));
     try {
         store.LoadFromStream(stream);
         ADD_FAILURE() << "the load should have been refused";
     } catch (const std::exception &error) {
         const std::string text = error.what();
-        EXPECT_EQ(text.rfind("Cannot create temporary file " + readOnly.Path("").string(), 0), 0u) << text;
+        EXPECT_EQ(text.rfind("Cannot create temporary file", 0), 0u) << text;
+        EXPECT_NE(text.find(readOnly.Path("").string()), std::string::npos) << text;
         EXPECT_NE(text.find("TMPDIR"), std::string::npos) << text;
     }
     EXPECT_FALSE(store.HasDataStorage());
@@ -217,7 +222,10 @@ TEST_F(DocumentFaultTest, TemporaryFolderFillingUpKeepsThePreviousDocument)
     const auto full = testing::NearlyFullFolder();
     if (!full)
         GTEST_SKIP() << testing::kNoFullFolder;
-    ::setenv("TMPDIR", full->c_str(), 1);
+    testing::ScopedEnv env;
+    env.Set("TMPDIR", full->string());
+    env.Set("XDG_STATE_HOME", full->string());
+    const fs::path documents = *full / "quorvane" / "documents";
     const auto before = fs::space(*full).available;
     {
         DocumentStore store;
@@ -233,9 +241,11 @@ TEST_F(DocumentFaultTest, TemporaryFolderFillingUpKeepsThePreviousDocument)
         }
         EXPECT_EQ(DocumentBytes(store), WithByte(PatternBytes(1000), 2, 0x33));
         EXPECT_TRUE(store.Modified());
-        EXPECT_EQ(Entries(*full).size(), 1u);
+        // The document and its record.
+        EXPECT_EQ(Entries(documents).size(), 2u);
     }
-    EXPECT_TRUE(Entries(*full).empty());
+    EXPECT_TRUE(Entries(documents).empty());
+    fs::remove_all(*full / "quorvane");
 }
 
 TEST_F(DocumentFaultTest, FullFileSystemLeavesTheTargetAndNoPartialFile)

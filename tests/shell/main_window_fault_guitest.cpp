@@ -13,6 +13,7 @@
 #include "shell/field_export.h"
 #include "shell/memory_image.h"
 #include "support/fault_folders.h"
+#include "support/scoped_env.h"
 
 #include <QProgressBar>
 #include <cerrno>
@@ -263,28 +264,31 @@ TEST_F(WindowFaultTest, SaveAndExportThroughALinkWriteTheFileItNamesAndKeepTheLi
     EXPECT_EQ(ReadFile(Path("real/fields.txt")), ExportFields(form->Image().Bytes()).FileBytes());
 }
 
-TEST_F(WindowFaultTest, UnwritableTemporaryFolderIsNamedWhenAFileIsOpened)
+TEST_F(WindowFaultTest, UnwritableTemporaryFolderIsNamedAtStartAndWhenAFileIsOpened)
 {
     ReadOnlyFolder readOnly(Dir());
     if (!readOnly.Available())
         GTEST_SKIP() << kNoReadOnlyFolder;
     readOnly.Seal();
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QByteArray::fromStdString(readOnly.Path("").string()));
+    ScopedEnv env;
+    env.Set("TMPDIR", readOnly.Path("").string());
+    env.Set("XDG_STATE_HOME", readOnly.Path("").string());
     TForm1 window(&dialogs);
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTmp);
     window.show();
+
+    EXPECT_FALSE(window.StartUp());
+    const RecordedMessage atStart = TakeMessage();
+    EXPECT_EQ(atStart.kind, MessageKind::Error);
+    EXPECT_TRUE(atStart.text.startsWith("Cannot create temporary file")) << atStart.text.toStdString();
+    EXPECT_TRUE(atStart.text.contains(Q(readOnly.Path("")))) << atStart.text.toStdString();
 
     dialogs.Choose(m_source);
     QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
 
     const RecordedMessage message = TakeMessage();
     EXPECT_EQ(message.kind, MessageKind::Error);
-    EXPECT_TRUE(message.text.startsWith("Cannot create temporary file " + Q(readOnly.Path(""))))
-        << message.text.toStdString();
+    EXPECT_TRUE(message.text.startsWith("Cannot create temporary file")) << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(Q(readOnly.Path("")))) << message.text.toStdString();
     EXPECT_TRUE(message.text.contains("TMPDIR")) << message.text.toStdString();
     // Nothing changed, and the window still answers.
     EXPECT_EQ(window.Status->PanelText(0), "File:");

@@ -1,0 +1,269 @@
+// The private document folder: which folder is used and when one is refused,
+// the record beside each document, and which documents count as left over.
+
+#include "platform/posix/document_folder.h"
+
+#include "support/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-folder-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        Keep("TMPDIR", m_oldTmp);
+        Keep("XDG_STATE_HOME", m_oldState);
+        ::setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (m_dir / "state").c_str(), 1);
+        fs::create_directory(m_dir / "tmp");
+    }
+    void TearDown() override
+    {
+        Restore("TMPDIR", m_oldTmp);
+        Restore("XDG_STATE_HOME", m_oldState);
+        std::error_code ignored;
+        fs::permissions(m_dir / "state", fs::perms::owner_all, ignored);
+        fs::remove_all(m_dir, ignored);
+    }
+    static void Keep(const char *name, std::optional<std::string> &old)
+    {
+        if (const char *value = std::getenv(name))
+            old = value;
+    }
+    static void Restore(const char *name, const std::optional<std::string> &old)
+    {
+        if (old)
+            ::setenv(name, old->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    [[nodiscard]] std::string StateFolder() const { return (m_dir / "state/quorvane/documents/").string(); }
+    [[nodiscard]] std::string FallbackFolder() const
+    {
+        return (m_dir / "tmp" / ("quorvane-" + std::to_string(::geteuid()))).string() + "/";
+    }
+    static mode_t ModeOf(const std::string &path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    }
+
+    testing::ScopedEnv m_env;
+    fs::path m_dir;
+    std::optional<std::string> m_oldTmp;
+    std::optional<std::string> m_oldState;
+};
+
+TEST_F(DocumentFolderTest, PrivateFolderIsChosenOrRefused)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const fs::path &dir)> arrange;
+        // "state", "fallback" or "none"
+        const char *expected;
+        const char *reason; // in Problem() when nothing is usable
+    };
+    const std::string longName(250, 'x');
+    const Case cases[] = {
+        {"fresh_state_folder", [](const fs::path &) {}, "state", ""},
+        {"state_folder_open_to_others",
+         [](const fs::path &dir) {
+             fs::create_directories(dir / "state/quorvane/documents");
+             fs::permissions(dir / "state/quorvane/documents", fs::perms::all);
+         },
+         "fallback", ""},
+        {"state_folder_is_a_link",
+         [](const fs::path &dir) {
+             fs::create_directories(dir / "state/quorvane");
+             fs::create_directory(dir / "elsewhere");
+             fs::permissions(dir / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(dir / "elsewhere", dir / "state/quorvane/documents");
+         },
+         "fallback", ""},
+        {"state_folder_is_a_file",
+         [](const fs::path &dir) {
+             fs::create_directories(dir / "state/quorvane");
+             std::ofstream(dir / "state/quorvane/documents") << "x";
+         },
+         "fallback", ""},
+        {"relative_state_home",
+         [this](const fs::path &dir) {
+             m_env.Set("HOME", (dir / "home").string());
+             ::setenv("XDG_STATE_HOME", "relative/state", 1);
+         },
+         "home", ""},
+        {"names_beyond_path_max",
+         [&](const fs::path &dir) {
+             std::string deep = dir.string();
+             while (deep.size() < 5000)
+                 deep += "/" + longName;
+             ::setenv("XDG_STATE_HOME", deep.c_str(), 1);
+             ::setenv("TMPDIR", deep.c_str(), 1);
+         },
+         "none", "File name too long"},
+        {"both_open_to_others",
+         [&](const fs::path &dir) {
+             fs::create_directories(dir / "state/quorvane/documents");
+             fs::permissions(dir / "state/quorvane/documents", fs::perms::all);
+             fs::create_directories(FallbackFolder());
+             fs::permissions(FallbackFolder(), fs::perms::all);
+         },
+         "none", "other users have access (mode 0777)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(m_dir);
+        const auto started = std::chrono::steady_clock::now();
+        const DocumentFolder folder = DocumentFolder::Locate();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        const std::string expected = c.expected;
+        if (expected == "state") {
+            EXPECT_EQ(folder.Path(), StateFolder());
+        } else if (expected == "fallback") {
+            EXPECT_EQ(folder.Path(), FallbackFolder());
+        } else if (expected == "home") {
+            EXPECT_EQ(folder.Path(), (m_dir / "home/.local/state/quorvane/documents/").string());
+        } else {
+            EXPECT_FALSE(folder.Usable());
+            EXPECT_EQ(folder.Problem().rfind("Cannot create temporary file", 0), 0u) << folder.Problem();
+            EXPECT_NE(folder.Problem().find(c.reason), std::string::npos) << folder.Problem();
+            std::uint32_t tick = 0;
+            std::string path;
+            EXPECT_THROW((void)folder.CreateDocument(tick, path), std::runtime_error);
+        }
+        if (folder.Usable()) {
+            EXPECT_EQ(ModeOf(folder.Path()), 0700u);
+            std::uint32_t tick = 0xFFFFFFFE;
+            std::string path;
+            const FileStream document = folder.CreateDocument(tick, path);
+            EXPECT_EQ(path, folder.Path() + "FFFFFFFE.QHTF");
+            EXPECT_EQ(ModeOf(path), 0600u);
+        }
+    }
+}
+
+TEST_F(DocumentFolderTest, FolderThatCannotBeSearchedIsAnErrorNotATakenName)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not bind root; tools/fault-mounts.sh runs this as another user";
+    const DocumentFolder folder = DocumentFolder::Locate();
+    ASSERT_TRUE(folder.Usable());
+    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_write);
+    std::uint32_t tick = 0;
+    std::string problem;
+    EXPECT_EQ(folder.FreeName(tick, problem), "");
+    EXPECT_NE(problem.find("Permission denied"), std::string::npos) << problem;
+    EXPECT_EQ(tick, 0u);
+    std::string path;
+    EXPECT_THROW((void)folder.CreateDocument(tick, path), std::runtime_error);
+    fs::permissions(folder.Path(), fs::perms::owner_all);
+}
+
+TEST_F(DocumentFolderTest, TakenNamesAreSteppedOver)
+{
+    const DocumentFolder folder = DocumentFolder::Locate();
+    ASSERT_TRUE(folder.Usable());
+    std::ofstream(folder.NameFor(7)) << "someone's";
+    fs::create_symlink("/etc/passwd", folder.NameFor(8));
+    std::uint32_t tick = 7;
+    std::string problem;
+    EXPECT_EQ(folder.FreeName(tick, problem), folder.NameFor(9));
+    EXPECT_EQ(tick, 9u);
+    tick = 7;
+    std::string path;
+    const FileStream document = folder.CreateDocument(tick, path);
+    EXPECT_EQ(path, folder.NameFor(9));
+}
+
+TEST(RecoveryRecordText, RoundTripsAndRefusesDamagedText)
+{
+    const RecoveryRecord record{"/media/stick/odd name%\nwith newline.bin", 262144, 1765000000, true};
+    const std::string text = RecordText(record);
+    EXPECT_EQ(ParseRecord(text), record);
+    // One line per field whatever the name holds.
+    EXPECT_NE(text.find("image=/media/stick/odd name%25%0Awith newline.bin\n"), std::string::npos) << text;
+
+    struct Case {
+        const char *name;
+        std::string text;
+    };
+    const Case damaged[] = {
+        {"cut_short", text.substr(0, text.size() - 3)},
+        {"empty", ""},
+        {"other_header", "quorvane-document 9" + text.substr(text.find('\n'))},
+        {"bad_number", "quorvane-document 1\nimage=/a\nsize=12x\ntime=0\nmodified=1\nend\n"},
+        {"bad_flag", "quorvane-document 1\nimage=/a\nsize=1\ntime=0\nmodified=yes\nend\n"},
+        {"bad_escape", "quorvane-document 1\nimage=/a%G1\nsize=1\ntime=0\nmodified=1\nend\n"},
+        {"dangling_escape", "quorvane-document 1\nimage=/a%4\nsize=1\ntime=0\nmodified=1\nend\n"},
+    };
+    for (const Case &c : damaged) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(ParseRecord(c.text).has_value());
+    }
+}
+
+TEST_F(DocumentFolderTest, LeftoversAreTheModifiedDocumentsOfDeadWindows)
+{
+    const DocumentFolder folder = DocumentFolder::Locate();
+    ASSERT_TRUE(folder.Usable());
+    const auto make = [&](std::uint32_t tick, std::optional<bool> modified) {
+        std::string path;
+        FileStream document = folder.CreateDocument(tick, path);
+        document.WriteAll("abc", 0, 3);
+        if (modified) {
+            EXPECT_TRUE(DocumentFolder::WriteRecord(path, {"/images/" + std::to_string(tick), 3, 0, *modified}));
+        }
+        return std::pair{path, std::move(document)};
+    };
+    auto [live, liveDocument] = make(1, true);
+    auto dead = make(2, true).first;
+    auto unmodified = make(3, false).first;
+    auto unrecorded = make(4, std::nullopt).first;
+    const std::string orphanRecord = DocumentFolder::RecordPathOf(folder.NameFor(5));
+    std::ofstream(orphanRecord) << RecordText({"/x", 1, 0, true});
+
+    std::vector<Leftover> leftovers = folder.CollectLeftovers();
+
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(leftovers[0].documentPath, dead);
+    EXPECT_EQ(leftovers[0].record.imagePath, "/images/2");
+    EXPECT_TRUE(leftovers[0].record.modified);
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_FALSE(fs::exists(unmodified));
+    EXPECT_FALSE(fs::exists(DocumentFolder::RecordPathOf(unmodified)));
+    EXPECT_FALSE(fs::exists(orphanRecord));
+    // Just made, not yet described: it may be a window starting up.
+    EXPECT_TRUE(fs::exists(unrecorded));
+
+    // While one start holds a leftover, another does not offer it too.
+    EXPECT_TRUE(folder.CollectLeftovers().empty());
+    leftovers.clear();
+    EXPECT_EQ(folder.CollectLeftovers().size(), 1u);
+}
+
+} // namespace
+} // namespace quorvane

@@ -1,0 +1,165 @@
+// The window when it is told to go and when it starts again: a termination
+// signal closes it without questions and keeps the edits, the next start
+// offers them back; and an export never replaces the open image.
+
+#include "window_fixture.h"
+
+#include "hexeditor/hex_editor.h"
+#include "platform/posix/document_folder.h"
+#include "platform/status_bar.h"
+#include "support/scoped_env.h"
+
+#include <QProgressBar>
+#include <filesystem>
+#include <memory>
+
+namespace quorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowFileSafetyTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        // Leftovers of other tests in this program must not be offered here.
+        m_env.Set("XDG_STATE_HOME", m_dir.path().toStdString());
+        WindowTest::SetUp();
+        m_bytes = ImageBuilder(4096).Plant(0x100, 31, {0x10, 0x20, 0x30, 0x40}).Bytes();
+        m_source = WriteFile("phone.bin", m_bytes);
+    }
+    void TypeAt(TForm1 &window, int offset, const char *digits)
+    {
+        window.He->SetSelStart(offset);
+        QTest::keyClicks(window.He, digits);
+    }
+    [[nodiscard]] std::vector<std::string> Documents() const
+    {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto &entry :
+             fs::directory_iterator(fs::path(m_dir.path().toStdString()) / "quorvane" / "documents", missing))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    [[nodiscard]] std::string Edited() const
+    {
+        std::string bytes(m_bytes.begin(), m_bytes.end());
+        bytes[0] = static_cast<char>(0xC3);
+        return bytes;
+    }
+
+    ScopedEnv m_env;
+    std::vector<std::uint8_t> m_bytes;
+    QString m_source;
+};
+
+TEST_F(WindowFileSafetyTest, SignalCloseKeepsOnlyModifiedDocumentsAndAsksNothing)
+{
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit ? "modified" : "unmodified");
+        auto window = std::make_unique<TForm1>(&dialogs);
+        window->show();
+        ASSERT_TRUE(window->OpenFile(m_source));
+        if (edit)
+            TypeAt(*window, 0, "c3");
+        window->CloseForSignal();
+        EXPECT_TRUE(window->ClosingForSignal());
+        EXPECT_FALSE(window->isVisible());
+        window.reset();
+        EXPECT_TRUE(dialogs.questions.empty());
+        EXPECT_TRUE(dialogs.messages.empty());
+        // A modified document stays with its record.
+        EXPECT_EQ(Documents().size(), edit ? 2u : 0u);
+    }
+    EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
+}
+
+TEST_F(WindowFileSafetyTest, NextStartOffersTheEditsBack)
+{
+    struct Case {
+        const char *name;
+        int answer; // 0 Recover, 1 Discard, -1 the box closed
+        bool recovered;
+        bool keptForLater;
+    };
+    const Case cases[] = {
+        {"recover", 0, true, false},
+        {"discard", 1, false, false},
+        {"box_closed", -1, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TForm1 dying(&dialogs);
+            dying.show();
+            ASSERT_TRUE(dying.OpenFile(m_source));
+            TypeAt(dying, 0, "c3");
+            dying.CloseForSignal();
+        }
+        dialogs.questions.clear();
+        dialogs.Answer(c.answer);
+        TForm1 window(&dialogs);
+        window.show();
+
+        EXPECT_EQ(window.StartUp(), c.recovered);
+
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_TRUE(dialogs.questions[0].startsWith("Recover the unsaved edits of " + m_source + " from "))
+            << dialogs.questions[0].toStdString();
+        EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
+        if (c.recovered) {
+            EXPECT_TRUE(window.He->Modified());
+            EXPECT_EQ(window.Status->PanelText(0), m_source);
+            EXPECT_EQ(window.Status->PanelText(1), "4096bytes");
+            EXPECT_EQ(window.Image().ImageSize(), 4096);
+            // Save goes to the image and backs it up first.
+            dialogs.Choose(m_source);
+            QTest::mouseClick(window.SpeedButton3, Qt::LeftButton);
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_EQ(ReadFile(m_source), Edited());
+            EXPECT_EQ(ReadFile(Path("phone.bak")), std::string(m_bytes.begin(), m_bytes.end()));
+            QFile::remove(Path("phone.bak"));
+            m_source = WriteFile("phone.bin", m_bytes);
+        } else {
+            EXPECT_EQ(window.He->GetDataSize(), 0);
+            EXPECT_EQ(window.Status->PanelText(0), "File:");
+        }
+        // What was not decided is offered again at the start after.
+        dialogs.questions.clear();
+        TForm1 later(&dialogs);
+        EXPECT_FALSE(later.StartUp());
+        EXPECT_EQ(dialogs.questions.size(), c.keptForLater ? 1u : 0u);
+        if (c.keptForLater) {
+            dialogs.Answer(1);
+            EXPECT_FALSE(later.StartUp());
+        }
+    }
+}
+
+TEST_F(WindowFileSafetyTest, ExportNeverReplacesTheOpenImage)
+{
+    ASSERT_TRUE(form->OpenFile(m_source));
+    const QString link = Path("link.bin");
+    fs::create_symlink(m_source.toStdString(), link.toStdString());
+    for (const QString &target : {m_source, link}) {
+        SCOPED_TRACE(target.toStdString());
+        dialogs.Choose(target);
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+        EXPECT_TRUE(dialogs.messages[0].text.contains("an export never replaces its own input"))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(form->Bar1->value(), 0);
+        dialogs.messages.clear();
+        EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
+    }
+    // Any other name takes the export.
+    dialogs.Choose(Path("fields.txt"));
+    QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(ReadFile(Path("fields.txt")).empty());
+}
+
+} // namespace
+} // namespace quorvane::testing
