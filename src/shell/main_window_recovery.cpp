@@ -69,6 +69,10 @@ bool TForm1::OfferLeftover(Leftover &leftover)
     document.ReadBuffer(head.data(), 0, static_cast<std::int32_t>(head.size()));
     (void)m_image.Fill(head);
     m_imagePath = leftover.record.imagePath;
+    // What is on disk is not what the document holds, so nothing is known
+    // of the file to compare with later.
+    if (!leftover.record.imagePath.empty())
+        DocumentMatchesFile(name, std::nullopt);
     Status->SetPanelText(0, name);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     return true;

@@ -215,6 +215,32 @@ TEST_F(DocumentFileSafetyTest, OwnerGroupModeAttributesAndAclsSurviveASave)
         std::cout << "partly tried: owner " << root << ", attributes " << hasXattr << ", ACL " << hasAcl << '\n';
 }
 
+TEST_F(DocumentFileSafetyTest, GroupMemberSaveKeepsTheGroupAndSaysTheOwnerChanged)
+{
+    // tools/fault-mounts.sh, as root, plants root's image of a group this
+    // test's user is in, and runs the test as that user.
+    const char *shared = std::getenv("QUORVANE_GROUP_SHARED_DIR");
+    if (!shared || !*shared || ::geteuid() == 0)
+        GTEST_SKIP() << "needs another user's file of a shared group; tools/fault-mounts.sh sets one up";
+    const fs::path target = fs::path(shared) / "image.bin";
+    const struct stat before = StatOf(target);
+    ASSERT_NE(before.st_uid, ::geteuid());
+    const auto onDisk = FileBytes(target);
+    DocumentStore store;
+    LoadBytes(store, onDisk);
+    Overwrite(store, 3, 0x33);
+
+    ASSERT_TRUE(store.SaveToFile(target.string())) << store.SaveErrorText();
+
+    const struct stat after = StatOf(target);
+    EXPECT_EQ(after.st_gid, before.st_gid) << "the group is kept";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(after.st_uid, ::geteuid());
+    ASSERT_EQ(store.SaveNotes().size(), 1u);
+    EXPECT_NE(store.SaveNotes()[0].find("instead of root"), std::string::npos) << store.SaveNotes()[0];
+    EXPECT_EQ(FileBytes(target), WithByte(onDisk, 3, 0x33));
+}
+
 TEST_F(DocumentFileSafetyTest, HardLinksAreNamedInTheOutcome)
 {
     const fs::path target = Dir() / "image.bin";

@@ -79,14 +79,14 @@ TEST_F(WindowFileSafetyTest, NextStartOffersTheEditsBack)
 {
     struct Case {
         const char *name;
-        int answer; // 0 Recover, 1 Discard, -1 the box closed
+        Answer answer;
         bool recovered;
         bool keptForLater;
     };
     const Case cases[] = {
-        {"recover", 0, true, false},
-        {"discard", 1, false, false},
-        {"box_closed", -1, false, true},
+        {"recover", Answer::Recover, true, false},
+        {"discard", Answer::Discard, false, false},
+        {"cancel", Answer::Cancel, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,15 +98,17 @@ TEST_F(WindowFileSafetyTest, NextStartOffersTheEditsBack)
             dying.CloseForSignal();
         }
         dialogs.questions.clear();
-        dialogs.Answer(c.answer);
+        dialogs.QueueAnswer(c.answer);
         TForm1 window(&dialogs);
         window.show();
 
         EXPECT_EQ(window.StartUp(), c.recovered);
 
         ASSERT_EQ(dialogs.questions.size(), 1u);
-        EXPECT_TRUE(dialogs.questions[0].startsWith("Recover the unsaved edits of " + m_source + " from "))
-            << dialogs.questions[0].toStdString();
+        EXPECT_TRUE(dialogs.questions[0].text.startsWith("Recover the unsaved edits of " + m_source + " from "))
+            << dialogs.questions[0].text.toStdString();
+        EXPECT_EQ(dialogs.questions[0].buttons,
+                  (std::vector<Answer>{Answer::Recover, Answer::Discard, Answer::Cancel}));
         EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
         if (c.recovered) {
             EXPECT_TRUE(window.He->Modified());
@@ -131,7 +133,7 @@ TEST_F(WindowFileSafetyTest, NextStartOffersTheEditsBack)
         EXPECT_FALSE(later.StartUp());
         EXPECT_EQ(dialogs.questions.size(), c.keptForLater ? 1u : 0u);
         if (c.keptForLater) {
-            dialogs.Answer(1);
+            dialogs.QueueAnswer(Answer::Discard);
             EXPECT_FALSE(later.StartUp());
         }
     }
