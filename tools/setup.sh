@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fontconfig fonts-liberation fonts-dejavu-core fonts-urw-base35
   xvfb xauth xdotool imagemagick
+  fusefat dosfstools
 )
 
 missing=()
