@@ -61,10 +61,15 @@ for ((round = 1; round <= rounds; round++)); do
       ;;
     "saved "*)
       [[ $now == "${last#saved }" ]] || fail "the image holds $now after saving ${last#saved }"
-      [[ -z $leftovers ]] || fail "a saved document was offered back: $leftovers"
+      # Killed once the next version was written but before it said so.
+      [[ -z $leftovers || $leftovers == "leftover $image $(((${last#saved } + 1) % 256))" ]] ||
+        fail "a saved document was offered back: $leftovers"
       ;;
     *)
-      [[ -z $leftovers ]] || fail "a document was offered back before any edit: $leftovers"
+      # Killed in the first save, of the image as loaded: that document may
+      # be offered, holding what the image holds.
+      [[ -z $leftovers || $leftovers == "leftover $image $now" ]] ||
+        fail "a document other than the loaded image was offered back: $leftovers"
       ;;
   esac
   value=$(((now + 7) % 256))
