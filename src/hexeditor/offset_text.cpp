@@ -28,7 +28,8 @@ std::string PadLeft(char fill, std::string text, int length)
 
 std::string IntToOct(int value)
 {
-    return "0" + Digits(value, 8);
+    // append, not operator+: GCC 12 warns falsely (-Wrestrict) on "0" + string at -O3.
+    return std::string("0").append(Digits(value, 8));
 }
 
 int OffsetColumnChars(TOffsetDisplayStyle style, int lastRowOffset)
@@ -50,11 +51,11 @@ std::string OffsetText(TOffsetDisplayStyle style, char separator, int offsetChar
 {
     switch (style) {
     case odHex:
-        return "0x" + PadLeft('0', Digits(rowOffset, 16), offsetChars - 3) + separator;
+        return std::string("0x").append(PadLeft('0', Digits(rowOffset, 16), offsetChars - 3)) + separator;
     case odDec:
         return PadLeft(' ', Digits(rowOffset, 10), offsetChars - 1) + separator;
     case odOctal:
-        return "o " + PadLeft('0', IntToOct(rowOffset), offsetChars - 3) + separator;
+        return std::string("o ").append(PadLeft('0', IntToOct(rowOffset), offsetChars - 3)) + separator;
     case odNone:
         break;
     }
