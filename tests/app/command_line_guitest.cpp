@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -99,6 +100,12 @@ TEST_F(StartUpTest, AFileNamedInAnotherEncodingOpensFromTheCommandLine)
     const std::string raw = QFile::encodeName(QFileInfo(Path(QStringLiteral("x"))).absolutePath()).toStdString() + "/x\xE9-latin1.bin";
     const auto bytes = testing::ImageBuilder(64).Bytes();
     std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), 64);
+    // The fixture's folder is removed through QString names, which cannot
+    // spell this one: the test removes it by its bytes.
+    const struct RemoveRaw {
+        std::string name;
+        ~RemoveRaw() { std::remove(name.c_str()); }
+    } removeRaw{raw};
 
     Argv argv({"quorvane", raw});
     const CommandLine line = ParseCommandLine(argv.Count(), argv.Values());
