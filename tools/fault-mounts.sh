@@ -62,13 +62,14 @@ export QT_QPA_PLATFORM=offscreen
 export TMPDIR=$base/tmp
 
 status=0
-run_tests() { # label, then the command prefix
-  local label=$1 program
-  shift
-  for program in posix_tests hexeditor_tests shell_gui_tests; do
-    if [[ -x $build/$program ]]; then
+fault_programs=(posix_tests hexeditor_tests shell_gui_tests)
+run_tests() { # label, the folder of the programs, then the command prefix
+  local label=$1 bin=$2 program
+  shift 2
+  for program in "${fault_programs[@]}"; do
+    if [[ -x $bin/$program ]]; then
       echo "fault-mounts: $program ($label)"
-      "$@" "$build/$program" --gtest_filter="$filter" --gtest_brief=1 || status=1
+      "$@" "$bin/$program" --gtest_filter="$filter" --gtest_brief=1 || status=1
     fi
   done
 }
@@ -103,7 +104,7 @@ else
   fi
 fi
 
-run_tests "$(id -un)"
+run_tests "$(id -un)" "$build"
 
 user=${QUORVANE_FAULT_USER:-}
 group=${QUORVANE_FAULT_GROUP:-}
@@ -117,12 +118,23 @@ if [[ -n $user ]]; then
   head -c 64 /dev/urandom >"$shared/image.bin"
   chgrp "$group" "$shared/image.bin" && chmod 660 "$shared/image.bin"
   chmod 1777 "$base/tmp"
-  if setpriv --reuid="$user" --regid="$user" --init-groups test -x "$build/hexeditor_tests"; then
-    run_tests "$user" setpriv --reuid="$user" --regid="$user" --init-groups \
+  # A clone in a private folder (mktemp -d makes them 0700) is out of the
+  # user's reach: the user then runs copies of the programs.
+  bin=$build
+  if ! setpriv --reuid="$user" --regid="$user" --init-groups test -x "$build/hexeditor_tests"; then
+    bin=$base/bin
+    mkdir -p "$bin"
+    for program in "${fault_programs[@]}"; do
+      [[ -x $build/$program ]] && cp "$build/$program" "$bin/"
+    done
+    chmod -R a+rX "$bin"
+  fi
+  if setpriv --reuid="$user" --regid="$user" --init-groups test -x "$bin/hexeditor_tests"; then
+    run_tests "$user" "$bin" setpriv --reuid="$user" --regid="$user" --init-groups \
       env HOME="$base/home" TMPDIR="$base/home" XDG_STATE_HOME="$base/home/state" \
       QUORVANE_GROUP_SHARED_DIR="$shared" QUORVANE_FAT_DIR=
   else
-    echo "fault-mounts: $user cannot reach $build; the permission cases are skipped" >&2
+    echo "fault-mounts: $user cannot reach the test programs; the permission cases are skipped" >&2
   fi
 else
   echo "fault-mounts: not root; the cases of another user are skipped" >&2
