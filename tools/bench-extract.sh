@@ -15,21 +15,26 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/images" "$work/out"
 
 # One image like a dump: random filler without marker bytes (so no record
-# comes from it by chance, as in tools/make-sample-image.sh), 400 planted
+# comes from it by chance, as in tools/make-sample-image.sh), about 400 planted
 # fields of 1 to 64 bytes and field 0; then a copy per name with its own few
 # bytes, so no two files are the same.
 size=5000000
 head -c "$size" /dev/urandom | tr '\100' '\101' >"$work/base.bin"
 plant() { printf "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
 plant "$work/base.bin" '\x00\x00\x40\x08\x08\x3A\x21\x43\x65\x87\x09\x21\x43' 4096
+# A header byte of 0x40 would be a second marker and make a chance record
+# from the filler before it: such ids are left out.
+planted=0
 for ((id = 1; id <= 400; id++)); do
   word=$(((id * 4) & 0xFFFF))
+  (((word & 255) == 0x40)) && continue
   plant "$work/base.bin" "$(printf '\\x%02x\\x%02x\\x40\\x%02x' $((word & 255)) $((word >> 8)) $((id % 64)))" $((8192 + id * 12000))
+  planted=$((planted + 1))
 done
 for ((i = 0; i < count; i++)); do
   f=$(printf '%s/images/dump%04d.bin' "$work" "$i")
   cp "$work/base.bin" "$f"
-  plant "$f" "$(printf '\\x%02x\\x%02x' $((i & 255)) $((i >> 8)))" 100
+  plant "$f" "$(printf '\\x%02x\\x%02x' $((0x80 | (i & 0x3F))) $((0x80 | (i >> 6))))" 100
 done
 cat "$work"/images/*.bin >/dev/null # into the page cache for both sides
 
@@ -49,7 +54,7 @@ extract=$(fastest "$cli" extract -d "$work/out" "$work"/images/*.bin)
 files=$(find "$work/out" -name '*.TXT' | wc -l)
 ((files == count)) || { echo "bench-extract: $files exports for $count images" >&2; exit 1; }
 lines=$(wc -l <"$work/out/dump0000.TXT")
-((lines == 401)) || { echo "bench-extract: $lines fields exported from an image of 401" >&2; exit 1; }
+((lines == planted + 1)) || { echo "bench-extract: $lines fields exported from an image of $((planted + 1))" >&2; exit 1; }
 ms() { printf '%d.%03d' $(($1 / 1000000000)) $(($1 / 1000000 % 1000)); }
 ratio=$((extract * 100 / hash))
 printf 'images: %d x %d bytes\nmd5sum: %s s\nextract -d: %s s\nratio: %d.%02d (goal: at most 2)\n' \
