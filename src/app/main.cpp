@@ -37,8 +37,10 @@ int main(int argc, char **argv)
     // recovery instead of being left behind.
     const quorvane::TerminationSignals termination([&form](int) { form.CloseForSignal(); });
     form.show();
-    // Opening the named file would throw the recovered edits away.
-    if (!form.StartUp() && !line.file.isEmpty())
-        form.OpenFile(line.file, line.nativeFile);
+    // Recovered edits are not thrown away for the named file: the
+    // unsaved-changes question comes first.
+    form.StartUp();
+    if (!line.file.isEmpty())
+        form.OpenFileAfterQuestion(line.file, line.nativeFile);
     return quorvane::Application::exec();
 }

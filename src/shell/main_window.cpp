@@ -300,7 +300,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             const QString file = DroppedFile(drop->mimeData());
             if (!file.isEmpty()) {
                 drop->acceptProposedAction();
-                OpenDroppedFile(file);
+                OpenFileAfterQuestion(file);
                 return true;
             }
         }
@@ -325,7 +325,7 @@ void TForm1::dropEvent(QDropEvent *event)
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
-    OpenDroppedFile(file);
+    OpenFileAfterQuestion(file);
 }
 
 } // namespace quorvane

@@ -41,9 +41,10 @@ public:
     // `nativeName`, when given, is the name's bytes for the file system:
     // a name that is not UTF-8 does not survive the trip through a QString.
     bool OpenFile(const QString &fileName, const QByteArray &nativeName = {});
-    // A file dropped on the window: opened after the unsaved-changes
-    // question, when there is one and it is not cancelled.
-    bool OpenDroppedFile(const QString &fileName);
+    // A file dropped on the window or named at start (after a recovery):
+    // opened after the unsaved-changes question, when there is one and it
+    // is not cancelled.
+    bool OpenFileAfterQuestion(const QString &fileName, const QByteArray &nativeName = {});
 
     // While the document is modified: asks "Save changes to NAME?" with
     // Save, Discard and Cancel. True when the caller may drop the document:

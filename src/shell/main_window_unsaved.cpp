@@ -65,11 +65,11 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool TForm1::OpenDroppedFile(const QString &fileName)
+bool TForm1::OpenFileAfterQuestion(const QString &fileName, const QByteArray &nativeName)
 {
     bool confirmed = false;
     Guarded([&] { confirmed = ConfirmDiscardChanges(); });
-    return confirmed && OpenFile(fileName);
+    return confirmed && OpenFile(fileName, nativeName);
 }
 
 void TForm1::DocumentMatchesFile(const QString &fileName, std::optional<FileIdentity> identity)

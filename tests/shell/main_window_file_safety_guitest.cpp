@@ -75,6 +75,54 @@ TEST_F(WindowFileSafetyTest, SignalCloseKeepsOnlyModifiedDocumentsAndAsksNothing
     EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
 }
 
+// A file named on the command line after a recovery: the recovered edits
+// are not dropped for it without the unsaved-changes question.
+TEST_F(WindowFileSafetyTest, FileNamedAtStartAfterARecoveryAsksFirst)
+{
+    struct Case {
+        const char *name;
+        Answer answer;
+        bool opened;
+        bool imageSaved;
+    };
+    const Case cases[] = {
+        {"cancel keeps the recovered edits", Answer::Cancel, false, false},
+        {"discard opens the named file", Answer::Discard, true, false},
+        {"save writes the edits, then opens", Answer::Save, true, true},
+    };
+    const std::vector<std::uint8_t> otherBytes = ImageBuilder(100).Bytes();
+    const QString other = WriteFile("other.bin", otherBytes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_source = WriteFile("phone.bin", m_bytes);
+        {
+            TForm1 dying(&dialogs);
+            dying.show();
+            ASSERT_TRUE(dying.OpenFile(m_source));
+            TypeAt(dying, 0, "c3");
+            dying.CloseForSignal();
+        }
+        dialogs.questions.clear();
+        dialogs.QueueAnswer(Answer::Recover);
+        TForm1 window(&dialogs);
+        window.show();
+        ASSERT_TRUE(window.StartUp());
+
+        dialogs.QueueAnswer(c.answer);
+        if (c.imageSaved)
+            dialogs.Choose(m_source);
+        EXPECT_EQ(window.OpenFileAfterQuestion(other), c.opened);
+
+        ASSERT_EQ(dialogs.questions.size(), 2u);
+        EXPECT_EQ(dialogs.questions[1].text, "Save changes to phone.bin?");
+        EXPECT_EQ(window.Status->PanelText(0), c.opened ? other : m_source);
+        EXPECT_EQ(window.He->Modified(), !c.opened);
+        EXPECT_EQ(ReadFile(m_source), c.imageSaved ? Edited() : std::string(m_bytes.begin(), m_bytes.end()));
+        QFile::remove(Path("phone.bak"));
+        window.CloseWithoutQuestion();
+    }
+}
+
 TEST_F(WindowFileSafetyTest, NextStartOffersTheEditsBack)
 {
     struct Case {
