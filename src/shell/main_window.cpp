@@ -63,15 +63,26 @@ QToolButton *MakeSpeedButton(QWidget *parent, QRect place, const QString &captio
     return button;
 }
 
-// A single local file among dropped data, or nothing.
-QString DroppedFile(const QMimeData *data)
+struct DroppedName {
+    QString file;
+    QByteArray nativeName;
+};
+
+// A single local file among dropped data, or nothing. The bytes of the name
+// come from the URL's own escapes: a name that is not UTF-8 (a dump copied
+// from an old FAT card) does not survive the decoded text.
+DroppedName DroppedFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
         return {};
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return {};
-    return urls.front().toLocalFile();
+    const QUrl &url = urls.front();
+    QByteArray nativeName;
+    if (url.host().isEmpty())
+        nativeName = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return {url.toLocalFile(), nativeName};
 }
 
 // The editor as this window shows it: 16 bytes a row, hex offsets, ANSI
@@ -285,22 +296,22 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == Memo1->viewport() || watched == Edit1) {
         if (event->type() == QEvent::DragEnter) {
             auto *drag = static_cast<QDragEnterEvent *>(event);
-            if (!DroppedFile(drag->mimeData()).isEmpty()) {
+            if (!DroppedFile(drag->mimeData()).file.isEmpty()) {
                 drag->acceptProposedAction();
                 return true;
             }
         } else if (event->type() == QEvent::DragMove) {
             auto *drag = static_cast<QDragMoveEvent *>(event);
-            if (!DroppedFile(drag->mimeData()).isEmpty()) {
+            if (!DroppedFile(drag->mimeData()).file.isEmpty()) {
                 drag->acceptProposedAction();
                 return true;
             }
         } else if (event->type() == QEvent::Drop) {
             auto *drop = static_cast<QDropEvent *>(event);
-            const QString file = DroppedFile(drop->mimeData());
-            if (!file.isEmpty()) {
+            const DroppedName dropped = DroppedFile(drop->mimeData());
+            if (!dropped.file.isEmpty()) {
                 drop->acceptProposedAction();
-                OpenFileAfterQuestion(file);
+                OpenFileAfterQuestion(dropped.file, dropped.nativeName);
                 return true;
             }
         }
@@ -315,17 +326,17 @@ void TForm1::ResizeEditor()
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!DroppedFile(event->mimeData()).isEmpty())
+    if (!DroppedFile(event->mimeData()).file.isEmpty())
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
-    const QString file = DroppedFile(event->mimeData());
-    if (file.isEmpty())
+    const DroppedName dropped = DroppedFile(event->mimeData());
+    if (dropped.file.isEmpty())
         return;
     event->acceptProposedAction();
-    OpenFileAfterQuestion(file);
+    OpenFileAfterQuestion(dropped.file, dropped.nativeName);
 }
 
 } // namespace quorvane

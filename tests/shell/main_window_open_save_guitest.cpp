@@ -9,6 +9,10 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 namespace quorvane::testing {
 namespace {
 
@@ -162,6 +166,33 @@ TEST_F(OpenSaveTest, AFileDroppedOnTheWindowOpens)
     refused.setAccepted(false);
     QCoreApplication::sendEvent(form.get(), &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(OpenSaveTest, ADroppedFileNamedInAnotherEncodingOpens)
+{
+    // "é" in Latin-1, as a file manager sends it: escaped in the URL.
+    const std::string raw = QFile::encodeName(QFileInfo(Path(QStringLiteral("x"))).absolutePath()).toStdString() + "/x\xE9-latin1.bin";
+    const auto bytes = ImageBuilder(40).Bytes();
+    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), 40);
+    // The fixture's folder is removed through QString names, which cannot
+    // spell this one.
+    const struct RemoveRaw {
+        std::string name;
+        ~RemoveRaw() { std::remove(name.c_str()); }
+    } removeRaw{raw};
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QByteArray::fromStdString(raw).toPercentEncoding("/") + "\r\n");
+    ASSERT_EQ(data.urls().size(), 1);
+    EXPECT_FALSE(QFile::exists(data.urls().front().toLocalFile()));
+
+    QDragEnterEvent enter(QPoint(100, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(form->Status->PanelText(1), "40bytes");
 }
 
 TEST_F(OpenSaveTest, SaveWritesTheEditorsDocumentAndCancelWritesNothing)
