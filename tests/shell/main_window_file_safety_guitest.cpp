@@ -33,6 +33,15 @@ protected:
         window.He->SetSelStart(offset);
         QTest::keyClicks(window.He, digits);
     }
+    // A window killed by a signal with the first byte of the image edited.
+    void DieWithUnsavedEdits()
+    {
+        TForm1 dying(&dialogs);
+        dying.show();
+        ASSERT_TRUE(dying.OpenFile(m_source));
+        TypeAt(dying, 0, "c3");
+        dying.CloseForSignal();
+    }
     [[nodiscard]] std::vector<std::string> Documents() const
     {
         std::vector<std::string> names;
@@ -95,13 +104,7 @@ TEST_F(WindowFileSafetyTest, FileNamedAtStartAfterARecoveryAsksFirst)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_source = WriteFile("phone.bin", m_bytes);
-        {
-            TForm1 dying(&dialogs);
-            dying.show();
-            ASSERT_TRUE(dying.OpenFile(m_source));
-            TypeAt(dying, 0, "c3");
-            dying.CloseForSignal();
-        }
+        DieWithUnsavedEdits();
         dialogs.questions.clear();
         dialogs.QueueAnswer(Answer::Recover);
         TForm1 window(&dialogs);
@@ -138,13 +141,7 @@ TEST_F(WindowFileSafetyTest, NextStartOffersTheEditsBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            TForm1 dying(&dialogs);
-            dying.show();
-            ASSERT_TRUE(dying.OpenFile(m_source));
-            TypeAt(dying, 0, "c3");
-            dying.CloseForSignal();
-        }
+        DieWithUnsavedEdits();
         dialogs.questions.clear();
         dialogs.QueueAnswer(c.answer);
         TForm1 window(&dialogs);
