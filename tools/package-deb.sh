@@ -15,7 +15,9 @@ fail() { echo "package: FAILED: $*" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvane-package.XXXXXX")
 xvfb_pid= app_pid=
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+  # The window first, so it closes through its own event loop while its
+  # display still lives.
+  [[ -n $app_pid ]] && { kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; }
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -71,7 +73,10 @@ xvfb_pid=$!
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.2; done
 [[ -s $work/display ]] || fail "the virtual X server did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
-env -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=xcb "$app" "$work/phone.bin" >"$work/app.log" 2>&1 &
+# Its documents go to the throw-away folder, not the user's state folder.
+mkdir -p "$work/state"
+env -u QT_QPA_PLATFORMTHEME QT_QPA_PLATFORM=xcb XDG_STATE_HOME="$work/state" TMPDIR="$work" \
+  "$app" "$work/phone.bin" >"$work/app.log" 2>&1 &
 app_pid=$!
 window=
 for _ in $(seq 100); do
