@@ -5,11 +5,11 @@
 
 #include "hexeditor/document_store.h"
 #include "hexeditor/edit_gate.h"
+#include "support/peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,27 +21,8 @@ using quorvane::DocumentStore;
 constexpr std::int32_t kDocumentSize = 256 << 20;
 constexpr std::int32_t kEditSize = 16;
 
-// Peak resident set size of this process in KiB, as the kernel tracks it.
-long PeakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
-// Starts a new peak from the current resident size (needs Linux >= 4.0).
-void ResetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using quorvane::bench::PeakRssKiB;
+using quorvane::bench::ResetPeakRss;
 
 // One 256 MiB document per process, built by appending 1 MiB pieces so the
 // set-up itself never holds the whole document in memory.

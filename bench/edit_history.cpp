@@ -4,18 +4,15 @@
 // added. Undo of the delete should cost about what the delete cost (both
 // move the 1 GiB behind the edit point once), and memory should stay within
 // a few MiB: the removed bytes wait in the history's file, not in memory.
-// The documents live in a scratch folder made the temporary folder and
-// removed at the end.
+// The documents live in the program's own state folder, removed at exit.
 
 #include "hexeditor/document_store.h"
 #include "hexeditor/edit_gate.h"
+#include "support/peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,48 +27,11 @@ constexpr std::int32_t kDeleteSize = 1 << 20;
 constexpr std::int32_t kTypingSize = 1 << 20;
 constexpr int kTyped = 10000;
 
-long PeakRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
-void ResetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The process's own temporary folder, removed when the program ends (after
-// the documents in it, which are made later and so destroyed first).
-struct ScratchFolder {
-    std::filesystem::path path;
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch folder");
-        path = pattern;
-        ::setenv("TMPDIR", path.c_str(), 1);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
+using bench::PeakRssKiB;
+using bench::ResetPeakRss;
 
 std::unique_ptr<DocumentStore> MakeDocument(std::int32_t size)
 {
-    static const ScratchFolder scratch;
     auto store = std::make_unique<DocumentStore>();
     std::vector<std::uint8_t> piece(1 << 20);
     for (std::int32_t done = 0; done < size; done += static_cast<std::int32_t>(piece.size())) {

@@ -14,6 +14,7 @@
 #include "hexeditor/hex_editor.h"
 #include "shell/main_window.h"
 #include "support/gui_bench_main.h"
+#include "support/peak_memory.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -39,26 +40,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kImageSize = std::int64_t{3} << 29; // 1.5 GiB
 
-long StatusKiB(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == key) {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
-// Starts a new peak from the current resident size (Linux 4.0 and later).
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::StatusKiB;
 
 void ReportMemory(benchmark::State &state)
 {
@@ -151,7 +133,7 @@ void BM_Open(benchmark::State &state)
 {
     Session &s = S();
     for (auto _ : state) {
-        ResetPeak();
+        bench::ResetPeakRss();
         s.dialogs.Choose(QString::fromStdString(s.image.string()));
         s.form->SpeedButton2Click();
         s.Settle();
@@ -166,7 +148,7 @@ BENCHMARK(BM_Open)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_JumpToEndAndBack(benchmark::State &state)
 {
     Session &s = S();
-    ResetPeak();
+    bench::ResetPeakRss();
     for (auto _ : state) {
         s.Key(Qt::Key_End, Qt::ControlModifier);
         s.Settle();
@@ -184,7 +166,7 @@ BENCHMARK(BM_JumpToEndAndBack)->Unit(benchmark::kMillisecond);
 void BM_PageUp(benchmark::State &state)
 {
     Session &s = S();
-    ResetPeak();
+    bench::ResetPeakRss();
     for (auto _ : state) {
         s.Key(Qt::Key_PageUp);
         s.Settle();
@@ -196,7 +178,7 @@ BENCHMARK(BM_PageUp)->Unit(benchmark::kMillisecond);
 void BM_Overwrite(benchmark::State &state)
 {
     Session &s = S();
-    ResetPeak();
+    bench::ResetPeakRss();
     int digit = 0;
     for (auto _ : state) {
         // Two hex digits: one byte rewritten, the cursor on to the next.
@@ -216,7 +198,7 @@ BENCHMARK(BM_Overwrite)->Unit(benchmark::kMillisecond);
 void DeleteSelection(benchmark::State &state, std::int32_t from, std::int32_t count)
 {
     Session &s = S();
-    ResetPeak();
+    bench::ResetPeakRss();
     for (auto _ : state) {
         state.PauseTiming();
         const std::int32_t before = s.form->He->GetDataSize();
@@ -248,7 +230,7 @@ void BM_Save(benchmark::State &state)
 {
     Session &s = S();
     for (auto _ : state) {
-        ResetPeak();
+        bench::ResetPeakRss();
         s.dialogs.Choose(QString::fromStdString(s.saved.string()));
         s.form->SpeedButton3Click();
         s.Settle();
