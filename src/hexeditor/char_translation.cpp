@@ -3,6 +3,8 @@
 #include "hexeditor/translation_tables.h"
 #include "platform/posix/code_pages.h"
 
+#include <utility>
+
 namespace quorvane {
 
 AnsiChar OemCharToAnsi(std::uint8_t c)
@@ -56,6 +58,26 @@ std::uint8_t TranslateFromAnsiChar(AnsiChar c, TTranslationType Translation)
         return AnsiToEbcdic[c];
     }
     return 0;
+}
+
+AnsiChar AnsiOtherCase(AnsiChar c)
+{
+    // The letters outside the two Latin-1 blocks: Š, Œ, Ž and Ÿ.
+    static constexpr std::pair<AnsiChar, AnsiChar> kPairs[] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
+    for (const auto &[upper, lower] : kPairs) {
+        if (c == upper)
+            return lower;
+        if (c == lower)
+            return upper;
+    }
+    // × and ÷ sit among the accented letters but have no case.
+    if (c == 0xD7 || c == 0xF7)
+        return c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE))
+        return static_cast<AnsiChar>(c + 0x20);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE))
+        return static_cast<AnsiChar>(c - 0x20);
+    return c;
 }
 
 } // namespace quorvane

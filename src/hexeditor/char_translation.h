@@ -22,6 +22,10 @@ using AnsiChar = std::uint8_t;
 // character cannot be entered and the key is to be ignored.
 [[nodiscard]] std::uint8_t TranslateFromAnsiChar(AnsiChar c, TTranslationType Translation);
 
+// The Windows-1252 letter of the other case (A and a, É and é, Š and
+// š, Ÿ and ÿ); any other character is returned as it is.
+[[nodiscard]] AnsiChar AnsiOtherCase(AnsiChar c);
+
 // One character through the OEM-to-ANSI and ANSI-to-OEM conversions; 0
 // stays 0.
 [[nodiscard]] AnsiChar OemCharToAnsi(std::uint8_t c);

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -175,6 +178,29 @@ TEST(CharTranslationTest, DirectionsAreInverseWhereTheTablesPromise)
             EXPECT_EQ(TranslateToAnsiChar(oem, ttDos8, true, '.'), ch) << std::hex << c;
         }
     }
+}
+
+TEST(CharTranslationTest, OtherCaseFollowsUnicodeWhereBothCasesAreAnsi)
+{
+    // The C library's Unicode case mapping is the judge: a character's other
+    // case counts when that character is in Windows-1252 too.
+    const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    ASSERT_NE(utf8, static_cast<locale_t>(nullptr));
+    std::map<char32_t, AnsiChar> ansiOf;
+    for (int c = 0x20; c < 256; ++c)
+        ansiOf.emplace(AnsiToUnicode(static_cast<AnsiChar>(c)), static_cast<AnsiChar>(c));
+    for (int c = 0; c < 256; ++c) {
+        const auto ansi = static_cast<AnsiChar>(c);
+        const char32_t u = AnsiToUnicode(ansi);
+        const auto lower = static_cast<char32_t>(::towlower_l(static_cast<wint_t>(u), utf8));
+        const auto upper = static_cast<char32_t>(::towupper_l(static_cast<wint_t>(u), utf8));
+        const char32_t other = lower != u ? lower : upper;
+        const auto found = ansiOf.find(other);
+        const AnsiChar expected = other != u && found != ansiOf.end() ? found->second : ansi;
+        EXPECT_EQ(int(AnsiOtherCase(ansi)), int(expected)) << "character " << c;
+        EXPECT_EQ(int(AnsiOtherCase(AnsiOtherCase(ansi))), c) << "character " << c;
+    }
+    ::freelocale(utf8);
 }
 
 } // namespace
