@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #ifndef QUORVANE_VERSION
 #define QUORVANE_VERSION "0.03"
@@ -18,7 +20,10 @@ struct ValueOption {
     std::string_view shortName; // empty when there is none
     std::string_view longName;
     std::optional<std::string> Arguments::*target;
+    std::string_view value; // what a missing value is called
 };
+
+constexpr std::string_view kTranslations[] = {"ansi", "oem", "ascii", "mac", "ebcdic"};
 
 std::optional<std::string> Arguments::*const kNumber = nullptr;
 
@@ -32,6 +37,8 @@ const char *UsageText()
            "       quorvane-cli extract IMAGE... -d DIR\n"
            "       quorvane-cli list IMAGE... [--json]\n"
            "       quorvane-cli diff IMAGE_A IMAGE_B [--json]\n"
+           "       quorvane-cli search --hex BYTES IMAGE... [--json]\n"
+           "       quorvane-cli search --text TEXT [--ignore-case] [--translation NAME] IMAGE... [--json]\n"
            "       quorvane-cli --help | --version\n"
            "\n"
            "find     Prints the Find Field report for field NUMBER of each BIN file IMAGE,\n"
@@ -46,15 +53,22 @@ const char *UsageText()
            "list     Prints every field of each image in address order: id, address, length.\n"
            "diff     Prints the fields whose presence, address, length or data differ.\n"
            "         Status: 0 none differs, 1 some differ.\n"
+           "search   Prints the offset of every match in each whole IMAGE, in hex as list\n"
+           "         prints addresses; overlapping matches count. BYTES are hex pairs such\n"
+           "         as \"0A ?? 2C\", where ?? is any byte. TEXT (UTF-8, characters of\n"
+           "         Windows-1252) stands for the bytes typing it in the character pane\n"
+           "         stores under translation NAME: ansi (default), oem, ascii, mac or\n"
+           "         ebcdic; --ignore-case also accepts each letter's other case.\n"
+           "         Status: 0 found, 1 not found, 2 BYTES or TEXT cannot be searched for.\n"
            "\n"
            "IMAGE - reads the image from standard input. With several images, each\n"
-           "output line of find and list starts with the image's name.\n"
-           "--json   For find, list and diff: one JSON object per line, per image for find\n"
-           "         and list, per differing field for diff.\n"
+           "output line of find, list and search starts with the image's name.\n"
+           "--json   For find, list, diff and search: one JSON object per line, per image\n"
+           "         for find, list and search, per differing field for diff.\n"
            "\n"
-           "For several images the status is the worst one: 0 all good, 1 some field not\n"
-           "found, 2 some error. Each error prints one line on standard error naming the\n"
-           "image or file, and gives status 2.\n";
+           "For several images the status is the worst one: 0 all good, 1 some field or\n"
+           "bytes not found, 2 some error. Each error prints one line on standard error\n"
+           "naming the image or file, and gives status 2.\n";
 }
 
 const char *VersionText() { return "quorvane-cli " QUORVANE_VERSION "\n"; }
@@ -68,11 +82,14 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
     bool help = false;
     bool version = false;
 
-    static constexpr std::array<ValueOption, 4> kValueOptions{{
-        {"", "--infos", &Arguments::infos},
-        {"-o", "--output", &Arguments::output},
-        {"-d", "--directory", &Arguments::directory},
-        {"-n", "--number", kNumber},
+    static constexpr std::array<ValueOption, 7> kValueOptions{{
+        {"", "--infos", &Arguments::infos, "a file name"},
+        {"-o", "--output", &Arguments::output, "a file name"},
+        {"-d", "--directory", &Arguments::directory, "a file name"},
+        {"-n", "--number", kNumber, "a number"},
+        {"", "--hex", &Arguments::hex, "hex bytes"},
+        {"", "--text", &Arguments::text, "a text"},
+        {"", "--translation", &Arguments::translation, "a translation"},
     }};
     const auto store = [&](const ValueOption &option, std::string value) {
         (option.target ? result.*option.target : number) = std::move(value);
@@ -100,6 +117,10 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
             result.json = true;
             continue;
         }
+        if (arg == "--ignore-case") {
+            result.ignoreCase = true;
+            continue;
+        }
         const auto option = std::ranges::find_if(kValueOptions, [&](const ValueOption &o) {
             return arg == o.longName || arg.starts_with(std::string(o.longName) + "=") ||
                    (!o.shortName.empty() && arg.starts_with(o.shortName));
@@ -112,7 +133,7 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
                 continue;
             }
             if (i + 1 >= args.size())
-                return Error("option " + arg + " needs " + (option->target == kNumber ? "a number" : "a file name"));
+                return Error("option " + arg + " needs " + std::string(option->value));
             store(*option, args[++i]);
             continue;
         }
@@ -170,6 +191,15 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
         if (rest.size() > 2)
             return unexpected(2);
         result.images = rest;
+    } else if (command == "search") {
+        result.command = Command::Search;
+        if (!result.hex && !result.text)
+            return Error("search needs --hex BYTES or --text TEXT");
+        if (result.hex && result.text)
+            return Error("options --hex and --text exclude each other");
+        if (rest.empty())
+            return Error("search needs IMAGE");
+        result.images = rest;
     } else {
         return Error("unknown command " + command);
     }
@@ -183,7 +213,18 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
     if (result.directory && result.command != Command::Extract)
         return Error("option -d belongs to extract");
     if (result.json && result.command == Command::Extract)
-        return Error("option --json belongs to find, list and diff");
+        return Error("option --json belongs to find, list, diff and search");
+    for (const auto &[given, name] :
+         {std::pair{result.hex.has_value(), "--hex"}, std::pair{result.text.has_value(), "--text"},
+          std::pair{result.translation.has_value(), "--translation"}, std::pair{result.ignoreCase, "--ignore-case"}}) {
+        if (given && result.command != Command::Search)
+            return Error(std::string("option ") + name + " belongs to search");
+    }
+    if ((result.translation || result.ignoreCase) && !result.text)
+        return Error(std::string("option ") + (result.ignoreCase ? "--ignore-case" : "--translation") +
+                     " belongs to search --text");
+    if (result.translation && std::ranges::find(kTranslations, *result.translation) == std::end(kTranslations))
+        return Error("unknown translation " + *result.translation + " (ansi, oem, ascii, mac or ebcdic)");
     if (std::ranges::count(result.images, "-") > 1)
         return Error("standard input (-) can be read only once");
     return {result, {}};

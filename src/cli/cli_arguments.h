@@ -8,17 +8,21 @@
 
 namespace quorvane::cli {
 
-enum class Command { Help, Version, Find, Extract, List, Diff };
+enum class Command { Help, Version, Find, Extract, List, Diff, Search };
 
 struct Arguments {
     Command command = Command::Help;
     // "-" is standard input.
     std::vector<std::string> images;
-    std::string number;                   // find: the text as it would be typed
-    std::optional<std::string> infos;     // find: --infos FILE
-    std::optional<std::string> output;    // extract: -o FILE; none or "-" is standard output
-    std::optional<std::string> directory; // extract: -d DIR, one export per image
-    bool json = false;                    // find, list, diff
+    std::string number;                     // find: the text as it would be typed
+    std::optional<std::string> infos;       // find: --infos FILE
+    std::optional<std::string> output;      // extract: -o FILE; none or "-" is standard output
+    std::optional<std::string> directory;   // extract: -d DIR, one export per image
+    std::optional<std::string> hex;         // search: --hex BYTES
+    std::optional<std::string> text;        // search: --text TEXT, in UTF-8
+    std::optional<std::string> translation; // search --text: ansi, oem, ascii, mac or ebcdic
+    bool ignoreCase = false;                // search --text
+    bool json = false;                      // find, list, diff, search
 };
 
 struct ParseResult {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,12 +23,11 @@ struct StandardInputRead {
     std::int64_t fileSize = 0;
 };
 
-// Standard input may be a pipe of any length: keep what the image can hold
-// (plus one byte to notice more) and count the rest.
-StandardInputRead ReadStandardInput()
+// Standard input may be a pipe of any length: keep the first `keep` bytes
+// and count the rest.
+StandardInputRead ReadStandardInput(std::size_t keep)
 {
     StandardInputRead result;
-    const std::size_t keep = static_cast<std::size_t>(ImageCapacity) + 1;
     std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
@@ -75,6 +75,16 @@ std::optional<std::string> WriteStandardOutput(std::string_view bytes)
 
 std::string ImageName(const std::string &path) { return path == "-" ? "standard input" : path; }
 
+std::optional<std::vector<std::uint8_t>> ReadWholeStandardInput()
+{
+    auto read = ReadStandardInput(std::numeric_limits<std::size_t>::max());
+    if (!read.ok) {
+        Complain(ImageName("-"), read.errorText);
+        return std::nullopt;
+    }
+    return std::move(read.bytes);
+}
+
 std::optional<MemoryImage> LoadImage(const std::string &path)
 {
     // A file is mapped where it lies, not copied: the bytes are used where
@@ -82,7 +92,8 @@ std::optional<MemoryImage> LoadImage(const std::string &path)
     MemoryImage image;
     std::int64_t fileSize = 0;
     if (path == "-") {
-        const auto read = ReadStandardInput();
+        // What the image can hold, and one byte more to notice a longer input.
+        const auto read = ReadStandardInput(static_cast<std::size_t>(ImageCapacity) + 1);
         if (!read.ok) {
             Complain(ImageName(path), read.errorText);
             return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "shell/memory_image.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,9 @@ void Complain(std::string_view name, std::string_view text);
 // would hold, at most ImageCapacity. Complains and returns nothing when it
 // cannot be read, and warns when only part of it fits.
 [[nodiscard]] std::optional<MemoryImage> LoadImage(const std::string &path);
+
+// All of standard input, for a command that looks at more than an image
+// holds. Complains and returns nothing when it cannot be read.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeStandardInput();
 
 } // namespace quorvane::cli

@@ -13,5 +13,6 @@ inline constexpr int kStatusFailure = 2;
 [[nodiscard]] int RunExtract(const Arguments &arguments);
 [[nodiscard]] int RunList(const Arguments &arguments);
 [[nodiscard]] int RunDiff(const Arguments &arguments);
+[[nodiscard]] int RunSearch(const Arguments &arguments);
 
 } // namespace quorvane::cli

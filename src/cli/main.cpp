@@ -1,5 +1,5 @@
-// quorvane-cli: the Find Field report, the field export, the list of fields
-// and the comparison of two images, for scripts.
+// quorvane-cli: the Find Field report, the field export, the list of fields,
+// the comparison of two images and the byte search, for scripts.
 
 #include "cli/cli_arguments.h"
 #include "cli/commands.h"
@@ -42,6 +42,8 @@ int main(int argc, char **argv)
         return RunList(*parsed.arguments);
     case Command::Diff:
         return RunDiff(*parsed.arguments);
+    case Command::Search:
+        return RunSearch(*parsed.arguments);
     }
     return kStatusFailure;
 }

@@ -403,25 +403,39 @@ std::optional<SearchHit> FindFromCursor(const ByteReader &read, std::int64_t siz
     return std::nullopt;
 }
 
-std::vector<std::int64_t> FindAll(const ByteReader &read, std::int64_t size, const BytePattern &pattern,
-                                  const SearchOptions &options)
+bool ForEachMatch(const ByteReader &read, std::int64_t size, const BytePattern &pattern, const MatchSink &found,
+                  const SearchOptions &options)
 {
-    std::vector<std::int64_t> found;
     if (pattern.Empty())
-        return found;
+        return true;
     const Leg leg = Clamp(size, pattern.Length(), {0, size});
     const PatternScanner scanner(pattern);
     ProgressTally tally(options.progress, Starts(leg));
     auto buffer = ChunkBuffer(ChunkOf(options), pattern.Length(), Starts(leg));
     const Outcome outcome = WalkForward(read, pattern.Length(), leg, ChunkOf(options), tally, buffer,
                                         [&](const std::uint8_t *data, std::size_t starts, std::int64_t at) {
+                                            bool more = true;
                                             scanner.Scan(data, 0, starts, [&](std::size_t p) {
-                                                found.push_back(at + static_cast<std::int64_t>(p));
-                                                return true;
+                                                more = found(at + static_cast<std::int64_t>(p));
+                                                return more;
                                             });
-                                            return true;
+                                            return more;
                                         });
-    if (outcome == Outcome::Cancelled)
+    return outcome != Outcome::Cancelled;
+}
+
+std::vector<std::int64_t> FindAll(const ByteReader &read, std::int64_t size, const BytePattern &pattern,
+                                  const SearchOptions &options)
+{
+    std::vector<std::int64_t> found;
+    const bool finished = ForEachMatch(
+        read, size, pattern,
+        [&](std::int64_t offset) {
+            found.push_back(offset);
+            return true;
+        },
+        options);
+    if (!finished)
         found.clear();
     return found;
 }

@@ -116,6 +116,13 @@ struct SearchHit {
 [[nodiscard]] std::vector<std::int64_t> FindAll(const ByteReader &read, std::int64_t size, const BytePattern &pattern,
                                                  const SearchOptions &options = {});
 
+// The same one at a time, for callers that pass matches on rather than keep
+// them all: `found` gets each start, ascending, and false from it ends the
+// search. False when the progress stopped the search.
+using MatchSink = std::function<bool(std::int64_t offset)>;
+bool ForEachMatch(const ByteReader &read, std::int64_t size, const BytePattern &pattern, const MatchSink &found,
+                  const SearchOptions &options = {});
+
 // A reader over bytes already in memory.
 [[nodiscard]] ByteReader MemoryReader(std::span<const std::uint8_t> bytes);
 

@@ -50,6 +50,41 @@ TEST(CliArgumentsTest, OptionValuesInEveryWritingAndPlace)
     }
 }
 
+TEST(CliArgumentsTest, SearchTakesHexOrTextWithItsOptions)
+{
+    const struct {
+        const char *name;
+        Args args;
+        std::string hex;
+        std::string text;
+        std::string translation;
+        bool ignoreCase;
+        Args images;
+    } cases[] = {
+        {"hex", {"search", "--hex", "0A ?? 2C", "a.bin", "b.bin"}, "0A ?? 2C", "", "", false, {"a.bin", "b.bin"}},
+        {"hex=", {"search", "a.bin", "--hex=0A"}, "0A", "", "", false, {"a.bin"}},
+        {"text that looks like an option", {"search", "--text", "-n", "a.bin"}, "", "-n", "", false, {"a.bin"}},
+        {"text with its options anywhere",
+         {"--ignore-case", "search", "-", "--translation", "ebcdic", "--text=x"},
+         "",
+         "x",
+         "ebcdic",
+         true,
+         {"-"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = ParseArguments(c.args);
+        ASSERT_TRUE(parsed.arguments) << parsed.error;
+        EXPECT_EQ(parsed.arguments->command, Command::Search);
+        EXPECT_EQ(parsed.arguments->hex.value_or(""), c.hex);
+        EXPECT_EQ(parsed.arguments->text.value_or(""), c.text);
+        EXPECT_EQ(parsed.arguments->translation.value_or(""), c.translation);
+        EXPECT_EQ(parsed.arguments->ignoreCase, c.ignoreCase);
+        EXPECT_EQ(parsed.arguments->images, c.images);
+    }
+}
+
 TEST(CliArgumentsTest, HelpAndVersionWinOverEverythingElse)
 {
     EXPECT_EQ(ParseArguments({"find", "a.bin", "--version"}).arguments->command, Command::Version);
@@ -72,7 +107,19 @@ TEST(CliArgumentsTest, UsageErrorsSayWhatIsWrong)
         {{"extract", "a.bin", "b.bin"}, "extract of several images needs -d DIR"},
         {{"extract", "a.bin", "b.bin", "-o", "x.txt"}, "extract of several images needs -d DIR"},
         {{"extract", "a.bin", "-o", "x.txt", "-d", "out"}, "options -o and -d exclude each other"},
-        {{"extract", "a.bin", "--json"}, "option --json belongs to find, list and diff"},
+        {{"extract", "a.bin", "--json"}, "option --json belongs to find, list, diff and search"},
+        {{"search", "a.bin"}, "search needs --hex BYTES or --text TEXT"},
+        {{"search", "--hex", "0A", "--text", "x", "a.bin"}, "options --hex and --text exclude each other"},
+        {{"search", "--hex", "0A"}, "search needs IMAGE"},
+        {{"search", "a.bin", "--hex"}, "option --hex needs hex bytes"},
+        {{"search", "a.bin", "--text"}, "option --text needs a text"},
+        {{"search", "--text", "x", "a.bin", "--translation"}, "option --translation needs a translation"},
+        {{"search", "--text", "x", "--translation", "utf8", "a.bin"},
+         "unknown translation utf8 (ansi, oem, ascii, mac or ebcdic)"},
+        {{"search", "--hex", "0A", "--ignore-case", "a.bin"}, "option --ignore-case belongs to search --text"},
+        {{"search", "--hex", "0A", "--translation", "oem", "a.bin"}, "option --translation belongs to search --text"},
+        {{"list", "a.bin", "--hex", "0A"}, "option --hex belongs to search"},
+        {{"find", "a.bin", "1", "--ignore-case"}, "option --ignore-case belongs to search"},
         {{"list", "a.bin", "-d", "out"}, "option -d belongs to extract"},
         {{"list", "a.bin", "-n", "1"}, "option -n belongs to find"},
         {{"diff", "a.bin", "b.bin", "--infos", "i.ini"}, "option --infos belongs to find"},

@@ -164,6 +164,19 @@ void ExpectSameAsPlainScan(const Bytes &document, const Sets &sets, std::mt19937
             return answer;
         };
         ASSERT_EQ(bounded(FindAll(read, size, pattern, options)), starts);
+        // Passed on one by one, the matches stop where the receiver says.
+        std::vector<std::int64_t> firstTwo;
+        const bool finished = ForEachMatch(
+            read, size, pattern,
+            [&](std::int64_t offset) {
+                firstTwo.push_back(offset);
+                return firstTwo.size() < 2;
+            },
+            options);
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(bounded(firstTwo),
+                  std::vector<std::int64_t>(starts.begin(),
+                                            starts.begin() + std::min<std::ptrdiff_t>(2, std::ssize(starts))));
         EXPECT_EQ(bounded(FindFirst(read, size, pattern, {0, size}, options)), FirstIn(starts, 0, size));
         EXPECT_EQ(bounded(FindLast(read, size, pattern, {0, size}, options)), LastIn(starts, 0, size));
 

@@ -1,0 +1,234 @@
+#include "cli/cli_output.h"
+#include "cli/commands.h"
+#include "cli/image_batch.h"
+#include "cli/json_writer.h"
+
+#include "hexeditor/byte_search.h"
+#include "hexeditor/char_translation.h"
+#include "platform/posix/code_pages.h"
+#include "shell/description_text.h"
+#include "shell/image_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace quorvane::cli {
+
+namespace {
+
+// Output is passed on in pieces of about this size, so that a pattern found
+// millions of times never holds all its lines at once.
+constexpr std::size_t kOutputPiece = std::size_t{1} << 16;
+
+TTranslationType TranslationNamed(const std::optional<std::string> &name)
+{
+    static const std::map<std::string, TTranslationType> kNames{
+        {"ansi", ttAnsi}, {"oem", ttDos8}, {"ascii", ttASCII}, {"mac", ttMac}, {"ebcdic", ttEBCDIC}};
+    return name ? kNames.at(*name) : ttAnsi;
+}
+
+// The code point of the UTF-8 sequence at `text[i]`, moving i past it; the
+// text is known to be valid UTF-8.
+char32_t NextCodePoint(std::string_view text, std::size_t &i)
+{
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = more == 0 ? lead : lead & (0x3Fu >> more);
+    for (int k = 0; k < more; ++k)
+        c = c << 6 | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
+    return c;
+}
+
+// The command line's UTF-8 text as Windows-1252 characters, or why it
+// cannot be.
+std::optional<std::vector<AnsiChar>> AnsiText(std::string_view text, std::string &error)
+{
+    static const std::map<char32_t, AnsiChar> kAnsiOf = [] {
+        std::map<char32_t, AnsiChar> ansiOf;
+        for (int b = 0; b < 256; ++b) {
+            const char32_t u = AnsiToUnicode(static_cast<std::uint8_t>(b));
+            // The five undefined codes read as the substitute; they have no
+            // character of their own to be typed as.
+            if (u != kCodePageSubstitute || b == kCodePageSubstitute)
+                ansiOf.emplace(u, static_cast<AnsiChar>(b));
+        }
+        return ansiOf;
+    }();
+    if (!IsValidUtf8(text)) {
+        error = "The text is not UTF-8.";
+        return std::nullopt;
+    }
+    std::vector<AnsiChar> ansi;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const auto hit = kAnsiOf.find(NextCodePoint(text, i));
+        if (hit == kAnsiOf.end()) {
+            error = "\u201C" + std::string(text.substr(start, i - start)) + "\u201D is not a Windows-1252 character.";
+            return std::nullopt;
+        }
+        ansi.push_back(hit->second);
+    }
+    return ansi;
+}
+
+// The pattern the options ask for; complains and gives nothing when it
+// cannot be searched for.
+std::optional<BytePattern> PatternOf(const Arguments &arguments)
+{
+    PatternParse parse;
+    if (arguments.hex) {
+        parse = ParseHexPattern(*arguments.hex);
+    } else {
+        const auto text = AnsiText(*arguments.text, parse.error);
+        if (text)
+            parse = TextPattern(*text, TranslationNamed(arguments.translation), arguments.ignoreCase);
+    }
+    if (!parse.pattern)
+        Complain(arguments.hex ? "--hex" : "--text", parse.error);
+    return parse.pattern;
+}
+
+// Reads a file where it lies, one chunk at a time; a file cut short while
+// it is searched stops the search.
+ByteReader FileReader(int fd)
+{
+    return [fd](std::uint8_t *buffer, std::int64_t pos, std::size_t count) {
+        while (count > 0) {
+            const ssize_t n = ::pread(fd, buffer, count, static_cast<off_t>(pos));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw std::system_error(errno, std::generic_category());
+            if (n == 0)
+                throw std::runtime_error("the file became shorter while it was searched");
+            buffer += n;
+            pos += n;
+            count -= static_cast<std::size_t>(n);
+        }
+    };
+}
+
+std::string HexOffset(std::int64_t offset)
+{
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%04" PRIX64, static_cast<std::uint64_t>(offset));
+    return std::string(digits, static_cast<std::size_t>(n));
+}
+
+// Writes the matches of one image as they are found: a line each, or one
+// JSON object holding them all.
+class MatchPrinter {
+public:
+    MatchPrinter(const std::string &path, bool json, bool named) : m_json(json)
+    {
+        if (json)
+            m_pending = "{\"image\":" + JsonString(ImageName(path)) + ",\"matches\":[";
+        else if (named)
+            m_prefix = ImageName(path) + ": ";
+    }
+
+    // False once standard output failed.
+    [[nodiscard]] bool Add(std::int64_t offset)
+    {
+        if (m_json) {
+            if (m_count > 0)
+                m_pending += ',';
+            m_pending += std::to_string(offset);
+        } else {
+            m_pending += m_prefix + HexOffset(offset) + '\n';
+        }
+        ++m_count;
+        return m_pending.size() < kOutputPiece || Flush();
+    }
+
+    [[nodiscard]] bool Finish()
+    {
+        if (m_json)
+            m_pending += "]}\n";
+        return Flush();
+    }
+
+    [[nodiscard]] std::int64_t Count() const { return m_count; }
+    [[nodiscard]] bool Failed() const { return m_failed; }
+
+private:
+    bool Flush()
+    {
+        if (!m_failed) {
+            if (const auto error = WriteStandardOutput(m_pending)) {
+                Complain("standard output", *error);
+                m_failed = true;
+            }
+        }
+        m_pending.clear();
+        return !m_failed;
+    }
+
+    bool m_json;
+    std::string m_prefix;
+    std::string m_pending;
+    std::int64_t m_count = 0;
+    bool m_failed = false;
+};
+
+int SearchImage(const std::string &path, const BytePattern &pattern, const Arguments &arguments, bool named)
+{
+    std::vector<std::uint8_t> input;
+    ImageFile file;
+    ByteReader read;
+    std::int64_t size = 0;
+    if (path == "-") {
+        auto bytes = ReadWholeStandardInput();
+        if (!bytes)
+            return kStatusFailure;
+        input = std::move(*bytes);
+        read = MemoryReader(input);
+        size = static_cast<std::int64_t>(input.size());
+    } else {
+        if (!file.Open(path)) {
+            Complain(ImageName(path), file.ErrorText());
+            return kStatusFailure;
+        }
+        read = FileReader(file.Handle());
+        size = file.Size();
+    }
+
+    MatchPrinter printer(path, arguments.json, named);
+    try {
+        (void)ForEachMatch(read, size, pattern, [&](std::int64_t offset) { return printer.Add(offset); });
+    } catch (const std::exception &error) {
+        Complain(ImageName(path), error.what());
+        return kStatusFailure;
+    }
+    if (!printer.Finish())
+        return kStatusFailure;
+    if (path != "-" && !file.Unchanged()) {
+        Complain(ImageName(path), "the file changed while it was searched; its matches may be wrong");
+        return kStatusFailure;
+    }
+    return printer.Count() > 0 ? 0 : kStatusNotFound;
+}
+
+} // namespace
+
+int RunSearch(const Arguments &arguments)
+{
+    const auto pattern = PatternOf(arguments);
+    if (!pattern)
+        return kStatusFailure;
+    const bool named = arguments.images.size() > 1;
+    int status = 0;
+    for (const std::string &path : arguments.images)
+        status = WorstStatus(status, SearchImage(path, *pattern, arguments, named));
+    return status;
+}
+
+} // namespace quorvane::cli
