@@ -15,13 +15,6 @@ namespace {
 
 constexpr const char *kConversionHint = "Enter DEC (251 or 231 ...) or HEX ($1F or $BD ...)";
 
-std::string DescriptionLine(std::string_view raw)
-{
-    // The profile reader hands text over as a C string: a NUL ends it.
-    raw = raw.substr(0, raw.find('\0'));
-    return FirstCharacters(DecodeDescription(raw), kDescriptionLimit);
-}
-
 std::string HexBytes(std::span<const std::uint8_t> bytes)
 {
     std::string text;
@@ -47,6 +40,13 @@ std::string ImeiText(std::span<const std::uint8_t> data)
 }
 
 } // namespace
+
+std::string DescriptionLine(std::string_view raw)
+{
+    // The profile reader hands text over as a C string: a NUL ends it.
+    raw = raw.substr(0, raw.find('\0'));
+    return FirstCharacters(DecodeDescription(raw), kDescriptionLimit);
+}
 
 DescriptionLookup InfosFileLookup(std::string path)
 {

@@ -42,6 +42,10 @@ struct FieldReport {
 // Raw description bytes for a key (the text as typed); empty when none.
 using DescriptionLookup = std::function<std::string(std::string_view key)>;
 
+// A description's raw bytes as the report shows them: UTF-8, cut at a NUL
+// and at kDescriptionLimit characters.
+[[nodiscard]] std::string DescriptionLine(std::string_view raw);
+
 // Looks the key up in section "Field Infos" of the INI file at `path`.
 [[nodiscard]] DescriptionLookup InfosFileLookup(std::string path);
 

@@ -40,14 +40,14 @@ std::string_view Unquote(std::string_view value)
     return value;
 }
 
-} // namespace
-
-std::optional<std::string> ProfileValue(std::string_view iniText, std::string_view section, std::string_view key)
+// Calls `visit` with the trimmed key and the value of every pair in the
+// named sections, in file order, until it returns true.
+template <typename Visit>
+void VisitSection(std::string_view iniText, std::string_view section, Visit visit)
 {
     if (iniText.starts_with(kUtf8Bom))
         iniText.remove_prefix(kUtf8Bom.size());
     section = Trim(section);
-    key = Trim(key);
 
     bool inSection = false;
     while (!iniText.empty()) {
@@ -69,10 +69,47 @@ std::optional<std::string> ProfileValue(std::string_view iniText, std::string_vi
         const auto equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        if (SameName(Trim(line.substr(0, equals)), key))
-            return std::string(Unquote(Trim(line.substr(equals + 1))));
+        if (visit(Trim(line.substr(0, equals)), Unquote(Trim(line.substr(equals + 1)))))
+            return;
     }
-    return std::nullopt;
+}
+
+std::string LowerName(std::string_view name)
+{
+    std::string lower(name);
+    std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
+    return lower;
+}
+
+} // namespace
+
+std::optional<std::string> ProfileValue(std::string_view iniText, std::string_view section, std::string_view key)
+{
+    key = Trim(key);
+    std::optional<std::string> found;
+    VisitSection(iniText, section, [&](std::string_view name, std::string_view value) {
+        if (!SameName(name, key))
+            return false;
+        found = std::string(value);
+        return true;
+    });
+    return found;
+}
+
+ProfileSection::ProfileSection(std::string_view iniText, std::string_view section)
+{
+    VisitSection(iniText, section, [this](std::string_view name, std::string_view value) {
+        m_values.try_emplace(LowerName(name), value);
+        return false;
+    });
+}
+
+std::optional<std::string> ProfileSection::Value(std::string_view key) const
+{
+    const auto found = m_values.find(LowerName(Trim(key)));
+    if (found == m_values.end())
+        return std::nullopt;
+    return found->second;
 }
 
 ProfileFile ReadProfileFile(const std::string &path)

@@ -11,12 +11,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace quorvane {
 
 // The value of `key` in `section` of INI text; none when either is missing.
 [[nodiscard]] std::optional<std::string> ProfileValue(std::string_view iniText, std::string_view section,
                                                       std::string_view key);
+
+// Every key of one section at once, for callers that look up many keys:
+// the same answers as ProfileValue for each, from one pass over the text.
+class ProfileSection {
+public:
+    ProfileSection() = default;
+    ProfileSection(std::string_view iniText, std::string_view section);
+    [[nodiscard]] std::optional<std::string> Value(std::string_view key) const;
+
+private:
+    // Keys in lower case; the first occurrence in the file wins, as for ProfileValue.
+    std::unordered_map<std::string, std::string> m_values;
+};
 
 // An INI file larger than this is not read: a description file holds a few
 // hundred lines, and a mistaken huge file would only fill memory.

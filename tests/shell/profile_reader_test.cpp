@@ -48,8 +48,11 @@ TEST(ProfileValueTest, ReadsAsTheWindowsProfileReader)
         {"line without equals sign", "[s]\nk\nk=v\n", "s", "k", "v"},
         {"raw bytes kept", "[s]\nk=\xD0\xE5\xE6\xE8\xEC\n", "s", "k", "\xD0\xE5\xE6\xE8\xEC"},
     };
-    for (const auto &c : cases)
+    // The section read whole answers every key as the one-key reader does.
+    for (const auto &c : cases) {
         EXPECT_EQ(ProfileValue(c.ini, c.section, c.key), c.value) << c.name;
+        EXPECT_EQ(ProfileSection(c.ini, c.section).Value(c.key), c.value) << c.name << " (whole section)";
+    }
 }
 
 TEST(ReadProfileStringTest, ReadsAFileAndToleratesItsAbsence)
