@@ -76,6 +76,9 @@ public:
     [[nodiscard]] int SelStart();
     // Drops the selection and puts the cursor on byte Value, in its pane.
     void SetSelStart(int Value);
+    // Drops the selection and puts the cursor on byte Value in the hex pane,
+    // scrolled into view (Go to).
+    void GoToOffset(int Value);
     // The selection's other end; the cursor without one.
     [[nodiscard]] int SelEnd();
     // Selects from the cursor's byte to byte Value.

@@ -58,6 +58,16 @@ void THexEditor::SetSelStart(int Value)
     FocusCell(cell.col, cell.row, true);
 }
 
+void THexEditor::GoToOffset(int Value)
+{
+    if (Value < 0 || Value >= GetDataSize())
+        throw std::invalid_argument("Invalid offset");
+    ClearSelection(true);
+    const GridCell cell = OffsetToCell(Value, false);
+    FocusCell(cell.col, cell.row, true);
+    CellToOffset(CurrentCol(), CurrentRow());
+}
+
 void THexEditor::SetSelEnd(int Value)
 {
     if (Value < 0 || Value >= GetDataSize())

@@ -18,6 +18,10 @@ void StatusBar::AddPanel(int width, const QString &text)
     // A fixed width: a long text is clipped, the panel does not grow for it.
     panel->setFixedWidth(width);
     panel->setToolTip(text);
+    // An address or a path can be selected with the mouse and pasted
+    // elsewhere; the panel never takes the keyboard from the editor.
+    panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panel->setFocusPolicy(Qt::NoFocus);
     addWidget(panel);
     m_panels.push_back(panel);
 }

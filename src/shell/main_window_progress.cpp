@@ -8,14 +8,17 @@
 
 namespace quorvane {
 
-MainWindowProgress::MainWindowProgress(DocumentStore &store, QProgressBar &bar) : m_store(store), m_bar(bar)
+MainWindowProgress::MainWindowProgress(DocumentStore &store, QProgressBar &bar) : m_store(&store), m_bar(bar)
 {
-    m_store.SetProgress([this](std::int64_t done, std::int64_t total) { return Report(done, total); });
+    m_store->SetProgress([this](std::int64_t done, std::int64_t total) { return Report(done, total); });
 }
+
+MainWindowProgress::MainWindowProgress(QProgressBar &bar) : m_bar(bar) {}
 
 MainWindowProgress::~MainWindowProgress()
 {
-    m_store.SetProgress({});
+    if (m_store)
+        m_store->SetProgress({});
     if (m_holdingInput) {
         QCoreApplication::instance()->removeEventFilter(this);
         m_bar.setValue(0);

@@ -23,17 +23,22 @@ public:
     // Reports the store's progress on `bar` until destroyed; the bar is then
     // back at 0 and the user's input flows again.
     MainWindowProgress(DocumentStore &store, QProgressBar &bar);
+    // For work that reports through Report itself (a search).
+    explicit MainWindowProgress(QProgressBar &bar);
     ~MainWindowProgress() override;
     MainWindowProgress(const MainWindowProgress &) = delete;
     MainWindowProgress &operator=(const MainWindowProgress &) = delete;
+
+    // Moves the bar for work of more than kLongOperationBytes; false once
+    // Esc was pressed.
+    bool Report(std::int64_t done, std::int64_t total);
+    [[nodiscard]] bool Cancelled() const { return m_cancelled; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool Report(std::int64_t done, std::int64_t total);
-
-    DocumentStore &m_store;
+    DocumentStore *m_store = nullptr;
     QProgressBar &m_bar;
     bool m_holdingInput = false;
     bool m_cancelled = false;

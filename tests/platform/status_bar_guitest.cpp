@@ -1,5 +1,9 @@
 #include "platform/status_bar.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -23,6 +27,30 @@ TEST(StatusBar, PanelsKeepTheirWidthsAndTexts)
     EXPECT_EQ(bar.PanelText(1), "Sel. 0x0001 bytes and a good deal more");
     EXPECT_EQ(bar.PanelWidth(0), 230);
     EXPECT_EQ(bar.PanelWidth(1), 50);
+}
+
+TEST(StatusBar, APanelsTextCanBeSelectedWithoutTakingTheFocus)
+{
+    QWidget window;
+    auto *typing = new QLineEdit(&window);
+    auto *bar = new StatusBar(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(typing);
+    layout->addWidget(bar);
+    bar->AddPanel(120, "ADR 0x1238");
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    typing->setFocus();
+
+    auto *panel = bar->findChild<QLabel *>();
+    ASSERT_NE(panel, nullptr);
+    // A double click on the number selects it, for copying.
+    const QPoint number(panel->contentsRect().left() + panel->fontMetrics().horizontalAdvance("ADR 0x1"),
+                        panel->height() / 2);
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, number);
+    EXPECT_EQ(panel->selectedText(), "0x1238");
+    EXPECT_TRUE(typing->hasFocus());
 }
 
 TEST(StatusBar, AnIndexOutsideThePanelsIsAnError)
