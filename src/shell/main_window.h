@@ -5,7 +5,9 @@
 
 #include "platform/dialogs.h"
 #include "platform/file_dialog.h"
+#include "hexeditor/byte_search.h"
 #include "platform/posix/file_identity.h"
+#include "shell/field_list.h"
 #include "shell/memory_image.h"
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -25,6 +28,9 @@ class QToolButton;
 namespace quorvane {
 
 struct Leftover;
+class FieldsDialog;
+class FindDialog;
+class GoToDialog;
 class StatusBar;
 class THexEditor;
 
@@ -82,6 +88,20 @@ public:
     void HeClick();           // cursor address into the status bar
     void HeMouseUp();         // selection size into the status bar
 
+    // Finding a way in the document (keyboard commands, each with a small
+    // dialog that stays open beside the window).
+    void FindCommand();                              // Ctrl+F
+    void FindAgain(SearchDirection direction);       // F3, Shift+F3
+    void GoToCommand();                              // Ctrl+G
+    void GoToOffsetText(const QString &text);        // Go to's Go
+    void FieldsCommand();                            // Ctrl+L
+    void FindFieldById(int id);                      // a row of Fields
+    [[nodiscard]] FindDialog *FindBox() const { return m_findDialog; }
+    [[nodiscard]] GoToDialog *GoToBox() const { return m_goToDialog; }
+    [[nodiscard]] FieldsDialog *FieldsBox() const { return m_fieldsDialog; }
+    // Every field of the image, as listed when it was opened.
+    [[nodiscard]] const std::vector<ListedField> &Fields() const { return m_fields; }
+
     // The memory image: the bytes of the last opened file, as opened.
     [[nodiscard]] const MemoryImage &Image() const { return m_image; }
 
@@ -118,6 +138,13 @@ private:
     bool OfferLeftover(Leftover &leftover);
     void ResizeEditor();
     void CreateShortcuts();
+    void CreateNavigationShortcuts();
+    // The image changed (Open, recovery): its list of fields is made anew.
+    void ImageChanged();
+    // The Fields dialog's rows from m_fields and infos.ini as it is now.
+    void RefreshFieldsDialog();
+    // The note for a command that needs an image before one is open.
+    [[nodiscard]] static const QString &OpenFirstText();
     // Remembers which file on disk the document now matches.
     void DocumentMatchesFile(const QString &fileName, std::optional<FileIdentity> identity);
     // False when fileName is the document's own file, changed on disk since
@@ -132,6 +159,10 @@ private:
     bool m_closeWithoutQuestion = false;
     bool m_closingForSignal = false;
     std::string m_imagePath; // the file of the last Open, as the system names it
+    std::vector<ListedField> m_fields;
+    FindDialog *m_findDialog = nullptr;
+    GoToDialog *m_goToDialog = nullptr;
+    FieldsDialog *m_fieldsDialog = nullptr;
 };
 
 } // namespace quorvane

@@ -31,8 +31,6 @@ namespace quorvane {
 
 namespace {
 
-const QString kOpenFirst = QStringLiteral("    Open first bin file....    ");
-
 void AppendLines(QPlainTextEdit &memo, const std::vector<std::string> &lines)
 {
     for (const std::string &line : lines)
@@ -40,6 +38,12 @@ void AppendLines(QPlainTextEdit &memo, const std::vector<std::string> &lines)
 }
 
 } // namespace
+
+const QString &TForm1::OpenFirstText()
+{
+    static const QString text = QStringLiteral("    Open first bin file....    ");
+    return text;
+}
 
 void TForm1::SpeedButton2Click()
 {
@@ -87,6 +91,7 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     MemoryImage image;
     document.ReadBuffer(image.Allocate(static_cast<std::size_t>(head), size > ImageCapacity), 0, head);
     m_image = std::move(image);
+    ImageChanged();
     Status->SetPanelText(0, fileName);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     DocumentMatchesFile(fileName, identity);
@@ -184,7 +189,7 @@ void TForm1::SpeedButton4Click()
 {
     repaint();
     if (m_image.ImageSize() == 0) {
-        m_dialogs->ShowMessage(this, MessageKind::Information, kOpenFirst);
+        m_dialogs->ShowMessage(this, MessageKind::Information, OpenFirstText());
         return;
     }
     const FieldExport fields = ExportFields(m_image.Bytes(), [this](int id) { Bar1->setValue(id); });

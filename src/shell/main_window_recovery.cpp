@@ -68,6 +68,7 @@ bool TForm1::OfferLeftover(Leftover &leftover)
     std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min(size, ImageCapacity + 1)));
     document.ReadBuffer(head.data(), 0, static_cast<std::int32_t>(head.size()));
     (void)m_image.Fill(head);
+    ImageChanged();
     m_imagePath = leftover.record.imagePath;
     // What is on disk is not what the document holds, so nothing is known
     // of the file to compare with later.

@@ -100,6 +100,7 @@ void TForm1::CreateShortcuts()
     connect(save, &QShortcut::activated, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
     SpeedButton2->setToolTip(QStringLiteral("Open (Ctrl+O)"));
     SpeedButton3->setToolTip(QStringLiteral("Save (Ctrl+S)"));
+    CreateNavigationShortcuts();
 }
 
 } // namespace quorvane

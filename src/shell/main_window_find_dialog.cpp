@@ -1,0 +1,123 @@
+#include "shell/main_window_find_dialog.h"
+
+#include "platform/char_message.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace quorvane {
+
+FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FindDialog"));
+    setWindowTitle(QStringLiteral("Find"));
+
+    Pattern = new QLineEdit(this);
+    Pattern->setObjectName(QStringLiteral("Pattern"));
+    Pattern->setPlaceholderText(QStringLiteral("0A 1B ?? 2C"));
+    Pattern->setMinimumWidth(280);
+    HexBytes = new QRadioButton(QStringLiteral("&Hex bytes (?? for any byte)"), this);
+    Text = new QRadioButton(QStringLiteral("&Text"), this);
+    HexBytes->setChecked(true);
+    IgnoreCase = new QCheckBox(QStringLiteral("&Ignore case"), this);
+    IgnoreCase->setEnabled(false);
+    NoteLabel = new QLabel(this);
+    NoteLabel->setObjectName(QStringLiteral("Note"));
+    NoteLabel->setWordWrap(true);
+    NoteLabel->setMinimumHeight(NoteLabel->fontMetrics().height() * 2);
+    FindNext = new QPushButton(QStringLiteral("Find &next"), this);
+    FindNext->setDefault(true);
+    FindNext->setToolTip(QStringLiteral("F3"));
+    FindPrevious = new QPushButton(QStringLiteral("Find &previous"), this);
+    FindPrevious->setToolTip(QStringLiteral("Shift+F3"));
+    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    // Enter always means Find next, whichever button was clicked last.
+    FindPrevious->setAutoDefault(false);
+    CloseButton->setAutoDefault(false);
+
+    auto *kinds = new QHBoxLayout;
+    kinds->addWidget(HexBytes);
+    kinds->addWidget(Text);
+    kinds->addWidget(IgnoreCase);
+    kinds->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(FindNext);
+    buttons->addWidget(FindPrevious);
+    buttons->addWidget(CloseButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Pattern);
+    layout->addLayout(kinds);
+    layout->addWidget(NoteLabel);
+    layout->addLayout(buttons);
+
+    connect(Text, &QRadioButton::toggled, IgnoreCase, &QCheckBox::setEnabled);
+    connect(Text, &QRadioButton::toggled, this, [this](bool text) {
+        Pattern->setPlaceholderText(text ? QString() : QStringLiteral("0A 1B ?? 2C"));
+        SetNote({});
+    });
+    connect(Pattern, &QLineEdit::textEdited, this, [this] { SetNote({}); });
+    connect(FindNext, &QPushButton::clicked, this, [this] { emit FindRequested(SearchDirection::Forward); });
+    connect(FindPrevious, &QPushButton::clicked, this, [this] { emit FindRequested(SearchDirection::Backward); });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::hide);
+    // The window's keys for searching again work here too.
+    auto *next = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(next, &QShortcut::activated, this, [this] { emit FindRequested(SearchDirection::Forward); });
+    auto *previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    connect(previous, &QShortcut::activated, this, [this] { emit FindRequested(SearchDirection::Backward); });
+}
+
+PatternParse FindDialog::CurrentPattern(TTranslationType translation) const
+{
+    const QString typed = Pattern->text();
+    if (HexBytes->isChecked())
+        return ParseHexPattern(typed.toStdString());
+    std::vector<AnsiChar> ansi;
+    for (const char32_t ch : typed.toUcs4()) {
+        const std::optional<std::uint8_t> code = UnicodeToAnsi(ch);
+        if (!code) {
+            PatternParse refused;
+            refused.error = QStringLiteral("\u201C%1\u201D is not a character of the ANSI code page.")
+                                .arg(QString::fromUcs4(&ch, 1))
+                                .toStdString();
+            return refused;
+        }
+        ansi.push_back(*code);
+    }
+    return TextPattern(ansi, translation, IgnoreCase->isChecked());
+}
+
+bool FindDialog::HasPattern() const
+{
+    return !Pattern->text().isEmpty();
+}
+
+void FindDialog::Present()
+{
+    show();
+    raise();
+    activateWindow();
+    Pattern->setFocus();
+    Pattern->selectAll();
+}
+
+void FindDialog::SetNote(const QString &text)
+{
+    NoteLabel->setText(text);
+}
+
+QString FindDialog::Note() const
+{
+    return NoteLabel->text();
+}
+
+} // namespace quorvane

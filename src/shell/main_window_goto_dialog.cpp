@@ -1,0 +1,70 @@
+#include "shell/main_window_goto_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+GoToDialog::GoToDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("GoToDialog"));
+    setWindowTitle(QStringLiteral("Go to offset"));
+
+    Hint = new QLabel(this);
+    Hint->setWordWrap(true);
+    Offset = new QLineEdit(this);
+    Offset->setObjectName(QStringLiteral("Offset"));
+    Offset->setMinimumWidth(240);
+    NoteLabel = new QLabel(this);
+    NoteLabel->setObjectName(QStringLiteral("Note"));
+    NoteLabel->setWordWrap(true);
+    GoButton = new QPushButton(QStringLiteral("&Go"), this);
+    GoButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    // Enter always means Go, even after Cancel had the focus.
+    CancelButton->setAutoDefault(false);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(GoButton);
+    buttons->addWidget(CancelButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Hint);
+    layout->addWidget(Offset);
+    layout->addWidget(NoteLabel);
+    layout->addLayout(buttons);
+
+    connect(GoButton, &QPushButton::clicked, this, [this] { emit GoRequested(Offset->text()); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::hide);
+    connect(Offset, &QLineEdit::textEdited, this, [this] { SetNote({}); });
+}
+
+void GoToDialog::Present(int dataSize)
+{
+    const int last = dataSize > 0 ? dataSize - 1 : 0;
+    Hint->setText(QStringLiteral("Offset from 0 to %1 ($%2): decimal, or hexadecimal with $, 0x or x; "
+                                 "+N or -N moves from the cursor.")
+                      .arg(last)
+                      .arg(QString::number(last, 16).toUpper()));
+    SetNote({});
+    show();
+    raise();
+    activateWindow();
+    Offset->setFocus();
+    Offset->selectAll();
+}
+
+void GoToDialog::SetNote(const QString &text)
+{
+    NoteLabel->setText(text);
+}
+
+QString GoToDialog::Note() const
+{
+    return NoteLabel->text();
+}
+
+} // namespace quorvane
