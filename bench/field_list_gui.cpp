@@ -29,7 +29,8 @@ using namespace quorvane;
 constexpr std::size_t kImageSize = 5'000'000;
 constexpr int kFields = 2000;
 
-// Filler that holds no 0x40, so only the planted records are fields.
+// Filler that holds no 0x40, so fields come only from the planted headers
+// (and the few ids whose header bytes hold 0x40 themselves add one more).
 std::vector<std::uint8_t> ImageWithFields()
 {
     std::vector<std::uint8_t> bytes(kImageSize);
@@ -82,8 +83,9 @@ TForm1 &Window()
     g_form = std::make_unique<TForm1>(&g_dialogs);
     g_form->SetInfosFileName(folder + QStringLiteral("/infos.ini"));
     g_form->show();
-    if (!g_form->OpenFile(folder + QStringLiteral("/fields.bin")) || g_form->Fields().size() != kFields)
-        qFatal("the benchmark image did not open with its %d fields", kFields);
+    if (!g_form->OpenFile(folder + QStringLiteral("/fields.bin")) || g_form->Fields().size() < kFields)
+        qFatal("the benchmark image opened with %d fields, not %d", static_cast<int>(g_form->Fields().size()),
+               kFields);
     QCoreApplication::processEvents();
     return *g_form;
 }
