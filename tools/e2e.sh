@@ -4,10 +4,13 @@
 # through the Open dialog, find field 251, export all fields, type hex
 # digits over the found field, save, edit again and save to the same name
 # (which makes the backup), then type, delete, undo and redo and save with
-# Ctrl+S; a last edit makes Ctrl+O ask before dropping it. The files written are then compared with bytes
+# Ctrl+S; go to an offset (Ctrl+G) and type there, find a byte pattern
+# (Ctrl+F) and take field 251 from the list of fields (Ctrl+L), reading the
+# status bar and the memo through X selections; a last edit makes Ctrl+O
+# ask before dropping it. The files written are then compared with bytes
 # worked out without the window: the export with quorvane-cli's, the saved
 # image with the generated one patched at the address quorvane-cli reports.
-# Needs Xvfb and xdotool (tools/setup.sh installs them) and a built tree.
+# Needs Xvfb, xdotool and xclip (tools/setup.sh installs them) and a built tree.
 # Usage: e2e.sh [--keep]   (--keep leaves the work folder behind)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +18,7 @@ build=${QUORVANE_BUILD_DIR:-$root/build}
 app=$build/quorvane
 cli=$build/quorvane-cli
 keep=${1:-}
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run tools/setup.sh)" >&2; exit 1; }
 done
 [[ -x $app && -x $cli ]] || { echo "e2e: $app or $cli not built (run tools/build.sh)" >&2; exit 1; }
@@ -113,6 +116,7 @@ click_save() { click 123 197; }
 click_extract() { click 235 197; }
 click_find() { click 476 197; }
 click_edit_box() { click 425 197; }
+status_y=485
 
 # Answers a file dialog titled $1 with the path $2.
 answer_file_dialog() {
@@ -127,6 +131,23 @@ answer_file_dialog() {
   xdotool key Return
 }
 wait_dialog_gone() { wait_for 10 not_visible_named "$1" || fail "dialog \"$1\" did not close"; }
+# Gives the keyboard to the window titled $1 (there is no window manager).
+activate_named() {
+  local dialog
+  dialog=$(xdotool search --onlyvisible --name "$1" | head -n1)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.2
+}
+# The number in status bar panel $1 (2: cursor address, 3: selection size),
+# selected with a double click as a user would to copy it.
+status_panel() {
+  local x
+  case $1 in 2) x=370 ;; 3) x=460 ;; esac
+  # A double click: the number is one word.
+  xdotool mousemove --window "$window" "$x" "$status_y" click --repeat 2 --delay 80 1
+  sleep 0.2
+  xclip -o -selection primary 2>/dev/null
+}
 
 say "open $work/phone.bin through the Open dialog"
 click_open
@@ -204,6 +225,72 @@ answer_file_dialog '^Save As$' "$work/third.bin"
 wait_dialog_gone '^Save As$'
 wait_for 10 cmp -s "$work/third.bin" "$work/expected-third.bin" || fail "redo did not give the typed and deleted bytes"
 
+say "go to an offset with Ctrl+G and type there"
+click_edit_box
+xdotool key Tab
+sleep 0.2
+xdotool key ctrl+g
+wait_for 10 visible_named '^Go to offset$' || fail "no Go to dialog"
+activate_named '^Go to offset$'
+xdotool type --delay 5 '$20'
+xdotool key Return
+wait_dialog_gone '^Go to offset$'
+[[ $(status_panel 2) == 0x0020 ]] || fail "the status bar shows $(status_panel 2), not the address 0x0020"
+click_edit_box
+xdotool key Tab # the cursor stays where Go to put it
+sleep 0.2
+xdotool type --delay 20 77
+cp "$work/expected-third.bin" "$work/expected-nav.bin"
+patch "$work/expected-nav.bin" '\x77' $((0x20))
+
+say "find bytes with Ctrl+F"
+# Where the pattern is after the cursor (0x21 after typing), worked out
+# without the window.
+found=$(perl -0777 -ne 'pos($_) = 0x21; print $-[0] if /\x03\x04.\x06/sg' "$work/expected-nav.bin")
+[[ -n $found ]] || fail "the sample image does not hold the pattern"
+found_hex=$(printf '0x%04X' "$found")
+xdotool key ctrl+f
+wait_for 10 visible_named '^Find$' || fail "no Find dialog"
+activate_named '^Find$'
+xdotool type --delay 5 '03 04 ?? 06'
+xdotool key Return
+sleep 0.3
+xdotool key Escape
+wait_dialog_gone '^Find$'
+[[ $(status_panel 2) == "$found_hex" ]] || fail "Find put the cursor on $(status_panel 2), not on $found_hex"
+[[ $(status_panel 3) == 0x0004 ]] || fail "Find selected $(status_panel 3) bytes, not 4"
+
+say "list the fields with Ctrl+L and take field 251 from the list"
+click_edit_box
+xdotool key ctrl+a
+xdotool type --delay 5 0 # the memo shows field 0 before the row is taken
+click_find
+sleep 0.3
+xdotool key ctrl+l
+wait_for 10 visible_named '^Fields$' || fail "no Fields dialog"
+activate_named '^Fields$'
+xdotool type --delay 5 251
+xdotool key Return
+sleep 0.3
+xdotool key Escape
+wait_dialog_gone '^Fields$'
+# The memo, copied as a user would, against quorvane-cli's report of field 251.
+click 200 80
+xdotool key ctrl+a ctrl+c
+sleep 0.2
+xclip -o -selection clipboard >"$work/memo.txt" 2>/dev/null || fail "nothing could be copied from the memo"
+"$cli" find "$work/phone.bin" 251 --infos "$work/infos.ini" | tr -d '\r' >"$work/expected-memo.txt"
+# (Compared without the line end after the last line, which the memo lacks.)
+[[ $(tr -d '\r' <"$work/memo.txt") == "$(cat "$work/expected-memo.txt")" ]] ||
+  fail "the memo after the field list's row is not the report of field 251 ($(head -c 200 "$work/memo.txt"))"
+
+say "save what Go to typed"
+click_edit_box
+xdotool key ctrl+s
+answer_file_dialog '^Save As$' "$work/nav.bin"
+wait_dialog_gone '^Save As$'
+wait_for 10 cmp -s "$work/nav.bin" "$work/expected-nav.bin" || fail "the byte typed after Go to is not at 0x20"
+
 say "an unsaved edit: Ctrl+O asks first, and Escape (Cancel) keeps everything"
 click_edit_box
 xdotool key Tab
@@ -219,4 +306,4 @@ sleep 0.5
 not_visible_named '^Open$' || fail "Open went on after Cancel"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-say "passed: export, saved images and backup hold the expected bytes; undo, redo and the unsaved-changes question work in the window"
+say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list and the unsaved-changes question work in the window"

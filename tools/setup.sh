@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fontconfig fonts-liberation fonts-dejavu-core fonts-urw-base35
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool xclip imagemagick
   fusefat dosfstools
 )
 
