@@ -49,10 +49,11 @@ TEST(OffsetEntryTest, ReadsNumbersAndDistancesInsideTheDocument)
         const OffsetEntry entry = ParseOffsetEntry(c.text, kCursor, kSize);
         EXPECT_EQ(entry.offset, c.offset) << c.name;
         EXPECT_EQ(entry.error.empty(), c.offset.has_value()) << c.name;
-        if (c.outOfRange)
+        if (c.outOfRange) {
             EXPECT_EQ(entry.error, range) << c.name;
-        else if (!c.offset)
+        } else if (!c.offset) {
             EXPECT_TRUE(entry.error.starts_with("Type an offset")) << c.name << ": " << entry.error;
+        }
     }
 }
 
