@@ -3,7 +3,6 @@
 #include "platform/char_message.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +15,8 @@
 
 namespace quorvane {
 
-FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
+FindDialog::FindDialog(QWidget *parent) : NoteDialog(parent, QStringLiteral("FindDialog"), QStringLiteral("Find"))
 {
-    setObjectName(QStringLiteral("FindDialog"));
-    setWindowTitle(QStringLiteral("Find"));
-
     Pattern = new QLineEdit(this);
     Pattern->setObjectName(QStringLiteral("Pattern"));
     Pattern->setPlaceholderText(QStringLiteral("0A 1B ?? 2C"));
@@ -30,9 +26,6 @@ FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
     HexBytes->setChecked(true);
     IgnoreCase = new QCheckBox(QStringLiteral("&Ignore case"), this);
     IgnoreCase->setEnabled(false);
-    NoteLabel = new QLabel(this);
-    NoteLabel->setObjectName(QStringLiteral("Note"));
-    NoteLabel->setWordWrap(true);
     NoteLabel->setMinimumHeight(NoteLabel->fontMetrics().height() * 2);
     FindNext = new QPushButton(QStringLiteral("Find &next"), this);
     FindNext->setDefault(true);
@@ -103,21 +96,7 @@ bool FindDialog::HasPattern() const
 
 void FindDialog::Present()
 {
-    show();
-    raise();
-    activateWindow();
-    Pattern->setFocus();
-    Pattern->selectAll();
-}
-
-void FindDialog::SetNote(const QString &text)
-{
-    NoteLabel->setText(text);
-}
-
-QString FindDialog::Note() const
-{
-    return NoteLabel->text();
+    PresentTyping(Pattern);
 }
 
 } // namespace quorvane

@@ -6,17 +6,16 @@
 #include "hexeditor/byte_search.h"
 #include "hexeditor/char_translation.h"
 
-#include <QDialog>
+#include "shell/main_window_note_dialog.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace quorvane {
 
-class FindDialog : public QDialog {
+class FindDialog : public NoteDialog {
     Q_OBJECT
 public:
     explicit FindDialog(QWidget *parent);
@@ -26,8 +25,6 @@ public:
     [[nodiscard]] bool HasPattern() const;
     // Shows the dialog with its pattern selected for typing over.
     void Present();
-    void SetNote(const QString &text);
-    [[nodiscard]] QString Note() const;
 
     QLineEdit *Pattern = nullptr;
     QRadioButton *HexBytes = nullptr;
@@ -36,7 +33,6 @@ public:
     QPushButton *FindNext = nullptr;
     QPushButton *FindPrevious = nullptr;
     QPushButton *CloseButton = nullptr;
-    QLabel *NoteLabel = nullptr;
 
 signals:
     void FindRequested(quorvane::SearchDirection direction);

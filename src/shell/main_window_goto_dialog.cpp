@@ -8,19 +8,14 @@
 
 namespace quorvane {
 
-GoToDialog::GoToDialog(QWidget *parent) : QDialog(parent)
+GoToDialog::GoToDialog(QWidget *parent)
+    : NoteDialog(parent, QStringLiteral("GoToDialog"), QStringLiteral("Go to offset"))
 {
-    setObjectName(QStringLiteral("GoToDialog"));
-    setWindowTitle(QStringLiteral("Go to offset"));
-
     Hint = new QLabel(this);
     Hint->setWordWrap(true);
     Offset = new QLineEdit(this);
     Offset->setObjectName(QStringLiteral("Offset"));
     Offset->setMinimumWidth(240);
-    NoteLabel = new QLabel(this);
-    NoteLabel->setObjectName(QStringLiteral("Note"));
-    NoteLabel->setWordWrap(true);
     GoButton = new QPushButton(QStringLiteral("&Go"), this);
     GoButton->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
@@ -50,21 +45,7 @@ void GoToDialog::Present(int dataSize)
                       .arg(last)
                       .arg(QString::number(last, 16).toUpper()));
     SetNote({});
-    show();
-    raise();
-    activateWindow();
-    Offset->setFocus();
-    Offset->selectAll();
-}
-
-void GoToDialog::SetNote(const QString &text)
-{
-    NoteLabel->setText(text);
-}
-
-QString GoToDialog::Note() const
-{
-    return NoteLabel->text();
+    PresentTyping(Offset);
 }
 
 } // namespace quorvane
