@@ -1,13 +1,16 @@
 // A long open on the window: the bar moves, the window paints while the
 // bytes are copied, Esc stops the open and the previous document stays.
+// Esc stops a long search the same way.
 
 #include "window_fixture.h"
 
 #include "hexeditor/hex_editor.h"
 #include "platform/status_bar.h"
+#include "shell/main_window_find_dialog.h"
 #include "shell/main_window_progress.h"
 #include "support/paint_counter.h"
 
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
 
@@ -84,6 +87,33 @@ TEST_F(WindowProgressTest, WindowPaintsAndTheBarMovesWhileALongOpenRuns)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages.front().kind, MessageKind::Information);
     EXPECT_EQ(form->He->GetDataSize(), kLongOperationBytes + (std::int64_t{36} << 20));
+}
+
+TEST_F(WindowProgressTest, EscStopsALongSearchAndAFullOneSaysNotFound)
+{
+    OpenThroughButton(m_large);
+    ASSERT_EQ(form->He->GetDataSize(), kLongOperationBytes + (std::int64_t{36} << 20));
+    form->He->SetSelStart(0x10);
+    form->FindCommand();
+    form->FindBox()->Pattern->setText(QStringLiteral("DE AD BE EF"));
+
+    bool busy = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        busy = form->Bar1->value() > 0;
+        QTest::keyClick(form->He, Qt::Key_Escape);
+    });
+    form->FindAgain(SearchDirection::Forward);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(form->FindBox()->Note(), QStringLiteral("Search stopped."));
+    EXPECT_EQ(dialogs.beeps, 0);
+    EXPECT_EQ(form->He->GetCursorPos(), 0x10);
+    EXPECT_EQ(form->Bar1->value(), 0);
+
+    // Searched to the end and round to the cursor: nothing there.
+    form->FindAgain(SearchDirection::Forward);
+    EXPECT_EQ(form->FindBox()->Note(), QStringLiteral("Not found"));
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_EQ(form->Bar1->value(), 0);
 }
 
 } // namespace
