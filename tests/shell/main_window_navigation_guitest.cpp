@@ -120,6 +120,7 @@ TEST_F(NavigationTest, TextIsSearchedInTheEditorsTranslation)
         {"ANSI ignoring case", ttAnsi, QStringLiteral("abc"), true, 0x100},
         {"ANSI case kept", ttAnsi, QStringLiteral("aBc"), false, 0x180},
         {"EBCDIC", ttEBCDIC, QStringLiteral("AB"), false, 0x50},
+        {"one character", ttAnsi, QStringLiteral("C"), false, 0x102},
     };
     for (const auto &c : cases) {
         form->He->SetTranslation(c.translation);
