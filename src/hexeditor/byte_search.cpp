@@ -89,6 +89,7 @@ public:
         m_position = static_cast<std::size_t>(rarest - positions.begin());
         for (std::size_t b = 0; b < 256; ++b)
             m_accepts[b] = (*rarest)[b];
+        ChooseFilters();
     }
 
     // Calls `hit` with each match start in [lo, hi) of `buffer`, ascending,
@@ -177,11 +178,90 @@ private:
         }
     }
 
+    // A text searched without regard to case has no single-value position,
+    // and a byte-by-byte walk runs at a fraction of memmem's speed. Where
+    // the narrowest positions accept few values, blocks of starts are first
+    // tested all at once on up to two of them, with the compiler's vectors.
+    static constexpr std::size_t kLanes = 16;
+    static constexpr std::size_t kFilterValues = 4;
+    using Lanes = std::uint8_t __attribute__((vector_size(kLanes)));
+
+    struct Filter {
+        std::size_t position = 0;
+        std::size_t count = 0;
+        std::array<std::uint8_t, kFilterValues> values{};
+    };
+
+    void ChooseFilters()
+    {
+        const auto &positions = m_pattern.m_positions;
+        std::vector<std::size_t> order(positions.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::ranges::stable_sort(order, {}, [&](std::size_t i) { return positions[i].count(); });
+        for (const std::size_t i : order) {
+            if (m_filterCount == m_filters.size() || positions[i].count() > kFilterValues)
+                break;
+            Filter &filter = m_filters[m_filterCount++];
+            filter.position = i;
+            for (std::size_t b = 0; b < 256; ++b)
+                if (positions[i][b])
+                    filter.values[filter.count++] = static_cast<std::uint8_t>(b);
+        }
+    }
+
+    // The lanes of the kLanes starts from `start` on that pass the filters.
+    [[nodiscard]] Lanes Passing(const std::uint8_t *start) const
+    {
+        Lanes passing;
+        std::memset(&passing, 0xFF, sizeof passing);
+        for (std::size_t f = 0; f < m_filterCount; ++f) {
+            Lanes bytes;
+            std::memcpy(&bytes, start + m_filters[f].position, sizeof bytes);
+            Lanes accepted = bytes == m_filters[f].values[0];
+            for (std::size_t v = 1; v < m_filters[f].count; ++v)
+                accepted |= bytes == m_filters[f].values[v];
+            passing &= accepted;
+        }
+        return passing;
+    }
+
+    // Whether any of the `blocks` times kLanes starts from `start` on can
+    // pass the filters.
+    template <std::size_t blocks>
+    [[nodiscard]] bool BlocksMayMatch(const std::uint8_t *start) const
+    {
+        Lanes passing = Passing(start);
+        for (std::size_t b = 1; b < blocks; ++b)
+            passing |= Passing(start + b * kLanes);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &passing, sizeof halves);
+        return (halves[0] | halves[1]) != 0;
+    }
+
     template <typename Hit>
     void ScanPosition(const std::uint8_t *buffer, std::size_t lo, std::size_t hi, Hit &hit) const
     {
         const std::uint8_t *const begin = buffer + m_position;
-        for (std::size_t p = lo; p < hi; ++p) {
+        std::size_t p = lo;
+        if (m_filterCount > 0) {
+            // Four blocks at a time pay for one test of the result.
+            constexpr std::size_t kWide = 4 * kLanes;
+            for (; hi - p >= kWide; p += kWide) {
+                if (!BlocksMayMatch<4>(buffer + p))
+                    continue;
+                for (std::size_t q = p; q < p + kWide; ++q)
+                    if (m_accepts[begin[q]] && RestMatches(buffer + q, 0, 0) && !hit(q))
+                        return;
+            }
+            for (; hi - p >= kLanes; p += kLanes) {
+                if (!BlocksMayMatch<1>(buffer + p))
+                    continue;
+                for (std::size_t q = p; q < p + kLanes; ++q)
+                    if (m_accepts[begin[q]] && RestMatches(buffer + q, 0, 0) && !hit(q))
+                        return;
+            }
+        }
+        for (; p < hi; ++p) {
             if (m_accepts[begin[p]] && RestMatches(buffer + p, 0, 0) && !hit(p))
                 return;
         }
@@ -192,6 +272,8 @@ private:
     bool m_exact = false;
     std::size_t m_position = 0;
     std::array<bool, 256> m_accepts{};
+    std::array<Filter, 2> m_filters{};
+    std::size_t m_filterCount = 0;
 };
 
 namespace {

@@ -226,9 +226,11 @@ std::uint8_t Letter(std::mt19937 &random)
     return kAlphabet[random() % std::size(kAlphabet)];
 }
 
+// Mostly short, so that every cursor can be tried; now and then long enough
+// for several full chunks of 64.
 Bytes RandomDocument(std::mt19937 &random)
 {
-    Bytes document(random() % 120);
+    Bytes document(random() % (random() % 4 == 0 ? 400 : 120));
     std::ranges::generate(document, [&] { return Letter(random); });
     return document;
 }
