@@ -6,6 +6,8 @@
 // most 2047) where memory is short: the run holds the bytes once in the
 // process and twice in the page cache (the loaded file and the store's copy).
 // Counters: bytes per second, and the resident memory the timed part added.
+// Besides: the search alone from memory, a text ignoring case (no position
+// of one value, so no memmem), and matches at every byte of a long run.
 
 #include "hexeditor/byte_search.h"
 #include "hexeditor/document_store.h"
@@ -159,6 +161,23 @@ void BM_SearchDocumentIgnoringCase(benchmark::State &state)
     Search(state, StoreReader(*Document().store), *parse.pattern, kSearchChunk);
 }
 BENCHMARK(BM_SearchDocumentIgnoringCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Matches at every byte, as a run of erased flash (FF) gives a search for
+// FF FF FF FF: the cost per match rather than per byte. 64 MiB in memory.
+void BM_EveryMatchInARun(benchmark::State &state)
+{
+    const std::vector<std::uint8_t> run(std::size_t{64} << 20, 0xFF);
+    const BytePattern pattern(std::vector<ByteSet>(4, ByteSet().set(0xFF)));
+    const auto size = static_cast<std::int64_t>(run.size());
+    for (auto _ : state) {
+        std::int64_t matches = 0;
+        (void)ForEachMatch(MemoryReader(run), size, pattern, [&](std::int64_t) { return ++matches > 0; });
+        if (matches != size - 3)
+            state.SkipWithError("a match was missed");
+    }
+    state.SetItemsProcessed(state.iterations() * (size - 3));
+}
+BENCHMARK(BM_EveryMatchInARun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

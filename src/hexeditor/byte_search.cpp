@@ -165,11 +165,19 @@ private:
         // Anchor copies for starts lo..hi-1 lie in [lo + offset, hi - 1 + offset + length).
         const std::uint8_t *from = buffer + lo + offset;
         const std::uint8_t *const end = buffer + hi + offset + length - 1;
+        const std::uint8_t *at = nullptr;
         while (from < end) {
-            const void *found = ::memmem(from, static_cast<std::size_t>(end - from), anchor, length);
-            if (found == nullptr)
-                return;
-            const auto *at = static_cast<const std::uint8_t *>(found);
+            // Right behind a hit, as in a run of one value, the next copy is
+            // checked in place: memmem's setup would cost more than the check.
+            if (at != nullptr && static_cast<std::size_t>(end - from) >= length &&
+                std::memcmp(from, anchor, length) == 0) {
+                at = from;
+            } else {
+                at = static_cast<const std::uint8_t *>(
+                    ::memmem(from, static_cast<std::size_t>(end - from), anchor, length));
+                if (at == nullptr)
+                    return;
+            }
             const std::uint8_t *start = at - offset;
             if ((m_exact || RestMatches(start, offset, offset + length)) &&
                 !hit(static_cast<std::size_t>(start - buffer)))
