@@ -113,12 +113,16 @@ TEST_F(CliSearchTest, SearchesTheWholeFileBeyondWhatAnImageHolds)
     big[at + 2] = 0x2C;
     const auto path = m_dir / "big.bin";
     Save(path, big);
-    const auto outcome = Run({"search", "--hex", "0A1B2C", path.string()});
     char expected[32];
     std::snprintf(expected, sizeof expected, "%04zX\n", at);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, expected);
-    EXPECT_EQ(outcome.err, "");
+    const std::string cli = QUORVANE_CLI;
+    for (const auto &outcome :
+         {Run({"search", "--hex", "0A1B2C", path.string()}),
+          Run({"-c", "cat '" + path.string() + "' | '" + cli + "' search --hex 0A1B2C -"}, "/bin/sh")}) {
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, expected);
+        EXPECT_EQ(outcome.err, "");
+    }
 }
 
 TEST_F(CliSearchTest, ReadsStandardInputAndReportsAFullOutput)
