@@ -15,6 +15,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -51,17 +52,6 @@ char32_t NextCodePoint(std::string_view text, std::size_t &i)
 // cannot be.
 std::optional<std::vector<AnsiChar>> AnsiText(std::string_view text, std::string &error)
 {
-    static const std::map<char32_t, AnsiChar> kAnsiOf = [] {
-        std::map<char32_t, AnsiChar> ansiOf;
-        for (int b = 0; b < 256; ++b) {
-            const char32_t u = AnsiToUnicode(static_cast<std::uint8_t>(b));
-            // The five undefined codes read as the substitute; they have no
-            // character of their own to be typed as.
-            if (u != kCodePageSubstitute || b == kCodePageSubstitute)
-                ansiOf.emplace(u, static_cast<AnsiChar>(b));
-        }
-        return ansiOf;
-    }();
     if (!IsValidUtf8(text)) {
         error = "The text is not UTF-8.";
         return std::nullopt;
@@ -69,12 +59,12 @@ std::optional<std::vector<AnsiChar>> AnsiText(std::string_view text, std::string
     std::vector<AnsiChar> ansi;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        const auto hit = kAnsiOf.find(NextCodePoint(text, i));
-        if (hit == kAnsiOf.end()) {
+        const std::optional<std::uint8_t> code = UnicodeToAnsi(NextCodePoint(text, i));
+        if (!code) {
             error = "\u201C" + std::string(text.substr(start, i - start)) + "\u201D is not a Windows-1252 character.";
             return std::nullopt;
         }
-        ansi.push_back(hit->second);
+        ansi.push_back(*code);
     }
     return ansi;
 }

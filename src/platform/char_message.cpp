@@ -9,22 +9,6 @@
 
 namespace quorvane {
 
-std::optional<std::uint8_t> UnicodeToAnsi(char32_t ch)
-{
-    static const std::array<char32_t, 256> unicodeOfAnsi = [] {
-        std::array<char32_t, 256> table{};
-        for (int b = 0; b < 256; ++b)
-            table[static_cast<std::size_t>(b)] = AnsiToUnicode(static_cast<std::uint8_t>(b));
-        return table;
-    }();
-    // The page's undefined codes read as the substitute; the search meets
-    // the real one first.
-    const auto it = std::find(unicodeOfAnsi.begin(), unicodeOfAnsi.end(), ch);
-    if (it == unicodeOfAnsi.end())
-        return std::nullopt;
-    return static_cast<std::uint8_t>(it - unicodeOfAnsi.begin());
-}
-
 std::optional<std::uint8_t> CharMessageOf(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers mods = event.modifiers();

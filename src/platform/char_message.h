@@ -12,9 +12,6 @@ class QKeyEvent;
 
 namespace quorvane {
 
-// The ANSI byte of a Unicode character, if the page has it.
-[[nodiscard]] std::optional<std::uint8_t> UnicodeToAnsi(char32_t ch);
-
 // The character of a key press: its text when that is one character of the
 // ANSI page. Keys pressed with Alt but without Ctrl type nothing (they are
 // menu keys), and neither does Delete; with Ctrl alone letters type their

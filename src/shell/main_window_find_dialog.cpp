@@ -1,6 +1,6 @@
 #include "shell/main_window_find_dialog.h"
 
-#include "platform/char_message.h"
+#include "platform/posix/code_pages.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -79,7 +79,7 @@ PatternParse FindDialog::CurrentPattern(TTranslationType translation) const
         const std::optional<std::uint8_t> code = UnicodeToAnsi(ch);
         if (!code) {
             PatternParse refused;
-            refused.error = QStringLiteral("\u201C%1\u201D is not a character of the ANSI code page.")
+            refused.error = QStringLiteral("\u201C%1\u201D is not a Windows-1252 character.")
                                 .arg(QString::fromUcs4(&ch, 1))
                                 .toStdString();
             return refused;

@@ -91,4 +91,15 @@ char32_t AnsiToUnicode(std::uint8_t ansi)
     return Tables().ansiUnicode[ansi];
 }
 
+std::optional<std::uint8_t> UnicodeToAnsi(char32_t ch)
+{
+    const auto &unicodeOfAnsi = Tables().ansiUnicode;
+    // The page's undefined codes read as the substitute; the search meets
+    // the real one first.
+    const auto it = std::find(unicodeOfAnsi.begin(), unicodeOfAnsi.end(), ch);
+    if (it == unicodeOfAnsi.end())
+        return std::nullopt;
+    return static_cast<std::uint8_t>(it - unicodeOfAnsi.begin());
+}
+
 } // namespace quorvane

@@ -7,6 +7,7 @@
 // once, at first use; a missing converter raises std::runtime_error.
 
 #include <cstdint>
+#include <optional>
 
 namespace quorvane {
 
@@ -19,5 +20,8 @@ inline constexpr std::uint8_t kCodePageSubstitute = '?';
 // The Unicode character an ANSI byte stands for, for drawing. The five codes
 // Windows-1252 leaves undefined give kCodePageSubstitute.
 [[nodiscard]] char32_t AnsiToUnicode(std::uint8_t ansi);
+// The ANSI byte of a Unicode character, if the page has it (typed keys,
+// searched text).
+[[nodiscard]] std::optional<std::uint8_t> UnicodeToAnsi(char32_t ch);
 
 } // namespace quorvane

@@ -63,5 +63,19 @@ TEST(CodePagesTest, AnsiUnicodeForDrawing)
     EXPECT_EQ(seen.size(), 256u - 5u);
 }
 
+TEST(CodePagesTest, UnicodeToAnsiFindsEveryDefinedCodeAndNothingElse)
+{
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto ansi = static_cast<std::uint8_t>(b);
+        if (AnsiToUnicode(ansi) == char32_t{kCodePageSubstitute} && ansi != kCodePageSubstitute)
+            continue; // undefined: no character types it
+        EXPECT_EQ(UnicodeToAnsi(AnsiToUnicode(ansi)), ansi) << std::hex << b;
+    }
+    EXPECT_EQ(UnicodeToAnsi(U'\u20AC'), 0x80);
+    EXPECT_EQ(UnicodeToAnsi(U'?'), '?');
+    EXPECT_EQ(UnicodeToAnsi(U'\u0416'), std::nullopt); // Cyrillic: not on the page
+    EXPECT_EQ(UnicodeToAnsi(U'\u0081'), std::nullopt); // the C1 code behind an undefined byte
+}
+
 } // namespace
 } // namespace quorvane
