@@ -38,6 +38,9 @@ void TForm1::ImageChanged()
     m_fields = ListFields(m_image.Bytes());
     if (m_fieldsDialog && m_fieldsDialog->isVisible())
         RefreshFieldsDialog();
+    // What the last search found was said of the previous document.
+    if (m_findDialog)
+        m_findDialog->SetNote({});
 }
 
 void TForm1::FindCommand()

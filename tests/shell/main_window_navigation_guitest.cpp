@@ -160,6 +160,9 @@ TEST_F(NavigationTest, WhatCannotBeFoundIsSaidInTheDialogWithABeep)
         EXPECT_EQ(form->He->GetCursorPos(), 0x20) << c.name;
         EXPECT_EQ(form->He->SelLength(), 0) << c.name;
     }
+    // A note about the previous document goes with it.
+    OpenBytes(SearchImage(), QStringLiteral("other.bin"));
+    EXPECT_EQ(Find().Note(), QString());
 }
 
 TEST_F(NavigationTest, FindSearchesTheDocumentAsEditedAndF3AsksForAPatternFirst)
