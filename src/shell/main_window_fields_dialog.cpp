@@ -3,7 +3,9 @@
 #include "shell/number_text.h"
 
 #include <QAbstractTableModel>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -179,6 +181,7 @@ FieldsDialog::FieldsDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(Table, 1);
     layout->addWidget(Count);
 
+    Filter->installEventFilter(this);
     connect(Filter, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_filter->SetWords(text);
         UpdateCount();
@@ -197,6 +200,27 @@ void FieldsDialog::SetFields(std::vector<ListedField> fields, std::vector<std::s
 {
     m_model->SetFields(std::move(fields), std::move(descriptions));
     UpdateCount();
+}
+
+bool FieldsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Filter && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (!Table->currentIndex().isValid() && VisibleRows() > 0) {
+                Table->setCurrentIndex(m_filter->index(0, 0));
+                return true;
+            }
+            QCoreApplication::sendEvent(Table, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FieldsDialog::Present()

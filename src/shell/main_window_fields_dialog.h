@@ -41,6 +41,10 @@ public:
 signals:
     void FieldActivated(int id);
 
+protected:
+    // Up, Down and the page keys in the filter box move through the rows.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void UpdateCount();
 

@@ -345,6 +345,15 @@ TEST_F(FieldsListTest, ActivatingARowIsFindFieldForItsId)
     EXPECT_EQ(Selected(), std::make_pair(0x1238, 0x123A));
     EXPECT_EQ(dialogs.beeps, beeps + 1);
 
+    // Down in the filter box highlights the first row, then the next: Enter takes it.
+    Fields().Filter->setText(QStringLiteral("25"));
+    ASSERT_EQ(ShownIds(), (std::vector<int>{25, 2500, 251}));
+    Fields().Table->setCurrentIndex({});
+    Press(Fields().Filter, Qt::Key_Down);
+    Press(Fields().Filter, Qt::Key_Down);
+    Press(Fields().Filter, Qt::Key_Return);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("2500"));
+
     // A row activated from the table itself.
     Fields().Filter->clear();
     Fields().Table->setCurrentIndex(Fields().Table->model()->index(4, 0)); // field 7
