@@ -399,41 +399,40 @@ Outcome WalkBackward(const ByteReader &read, std::size_t length, Leg leg, std::s
     return std::max<std::size_t>(options.chunk, 1);
 }
 
-// One leg forward: the first match start, with what ended the walk.
-std::pair<std::optional<std::int64_t>, Outcome> FirstIn(const ByteReader &read, const PatternScanner &scanner,
-                                                        std::size_t length, Leg leg, std::size_t chunk,
-                                                        ProgressTally &tally, std::vector<std::uint8_t> &buffer)
+// One leg: its first match start forward, its last backward, with what
+// ended the walk.
+std::pair<std::optional<std::int64_t>, Outcome> FindInLeg(const ByteReader &read, const PatternScanner &scanner,
+                                                          std::size_t length, Leg leg, std::size_t chunk,
+                                                          ProgressTally &tally, std::vector<std::uint8_t> &buffer,
+                                                          SearchDirection direction)
 {
+    const bool forward = direction == SearchDirection::Forward;
     std::optional<std::int64_t> found;
-    const Outcome outcome = WalkForward(read, length, leg, chunk, tally, buffer,
-                                        [&](const std::uint8_t *data, std::size_t starts, std::int64_t at) {
-                                            const std::size_t p = scanner.First(data, 0, starts);
-                                            if (p == starts)
-                                                return true;
-                                            found = at + static_cast<std::int64_t>(p);
-                                            return false;
-                                        });
+    const auto take = [&](const std::uint8_t *data, std::size_t starts, std::int64_t at) {
+        const std::size_t p = forward ? scanner.First(data, 0, starts) : scanner.Last(data, 0, starts);
+        if (p == starts)
+            return true;
+        found = at + static_cast<std::int64_t>(p);
+        return false;
+    };
+    const Outcome outcome = forward ? WalkForward(read, length, leg, chunk, tally, buffer, take)
+                                    : WalkBackward(read, length, leg, chunk, tally, buffer, take);
     if (outcome == Outcome::Cancelled)
         found.reset();
     return {found, outcome};
 }
 
-std::pair<std::optional<std::int64_t>, Outcome> LastIn(const ByteReader &read, const PatternScanner &scanner,
-                                                       std::size_t length, Leg leg, std::size_t chunk,
-                                                       ProgressTally &tally, std::vector<std::uint8_t> &buffer)
+// FindFirst and FindLast: one leg over the range.
+std::optional<std::int64_t> FindInRange(const ByteReader &read, std::int64_t size, const BytePattern &pattern,
+                                        SearchRange range, const SearchOptions &options, SearchDirection direction)
 {
-    std::optional<std::int64_t> found;
-    const Outcome outcome = WalkBackward(read, length, leg, chunk, tally, buffer,
-                                         [&](const std::uint8_t *data, std::size_t starts, std::int64_t at) {
-                                             const std::size_t p = scanner.Last(data, 0, starts);
-                                             if (p == starts)
-                                                 return true;
-                                             found = at + static_cast<std::int64_t>(p);
-                                             return false;
-                                         });
-    if (outcome == Outcome::Cancelled)
-        found.reset();
-    return {found, outcome};
+    if (pattern.Empty())
+        return std::nullopt;
+    const Leg leg = Clamp(size, pattern.Length(), range);
+    const PatternScanner scanner(pattern);
+    ProgressTally tally(options.progress, Starts(leg));
+    auto buffer = ChunkBuffer(ChunkOf(options), pattern.Length(), Starts(leg));
+    return FindInLeg(read, scanner, pattern.Length(), leg, ChunkOf(options), tally, buffer, direction).first;
 }
 
 } // namespace
@@ -441,25 +440,13 @@ std::pair<std::optional<std::int64_t>, Outcome> LastIn(const ByteReader &read, c
 std::optional<std::int64_t> FindFirst(const ByteReader &read, std::int64_t size, const BytePattern &pattern,
                                       SearchRange range, const SearchOptions &options)
 {
-    if (pattern.Empty())
-        return std::nullopt;
-    const Leg leg = Clamp(size, pattern.Length(), range);
-    const PatternScanner scanner(pattern);
-    ProgressTally tally(options.progress, Starts(leg));
-    auto buffer = ChunkBuffer(ChunkOf(options), pattern.Length(), Starts(leg));
-    return FirstIn(read, scanner, pattern.Length(), leg, ChunkOf(options), tally, buffer).first;
+    return FindInRange(read, size, pattern, range, options, SearchDirection::Forward);
 }
 
 std::optional<std::int64_t> FindLast(const ByteReader &read, std::int64_t size, const BytePattern &pattern,
                                      SearchRange range, const SearchOptions &options)
 {
-    if (pattern.Empty())
-        return std::nullopt;
-    const Leg leg = Clamp(size, pattern.Length(), range);
-    const PatternScanner scanner(pattern);
-    ProgressTally tally(options.progress, Starts(leg));
-    auto buffer = ChunkBuffer(ChunkOf(options), pattern.Length(), Starts(leg));
-    return LastIn(read, scanner, pattern.Length(), leg, ChunkOf(options), tally, buffer).first;
+    return FindInRange(read, size, pattern, range, options, SearchDirection::Backward);
 }
 
 std::optional<SearchHit> FindFromCursor(const ByteReader &read, std::int64_t size, const BytePattern &pattern,
@@ -480,14 +467,12 @@ std::optional<SearchHit> FindFromCursor(const ByteReader &read, std::int64_t siz
     const std::size_t chunk = ChunkOf(options);
     ProgressTally tally(options.progress, Starts(first) + Starts(second));
     auto buffer = ChunkBuffer(chunk, length, std::max(Starts(first), Starts(second)));
-    const auto search = forward ? FirstIn : LastIn;
-
-    auto [found, outcome] = search(read, scanner, length, first, chunk, tally, buffer);
+    auto [found, outcome] = FindInLeg(read, scanner, length, first, chunk, tally, buffer, direction);
     if (found)
         return SearchHit{*found, false};
     if (outcome == Outcome::Cancelled)
         return std::nullopt;
-    found = search(read, scanner, length, second, chunk, tally, buffer).first;
+    found = FindInLeg(read, scanner, length, second, chunk, tally, buffer, direction).first;
     if (found)
         return SearchHit{*found, true};
     return std::nullopt;
