@@ -4,6 +4,8 @@
 // its own, with stdout and stderr captured.
 
 #include "shell/field_image_builder.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +48,9 @@ class CliTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         // infos.ini is looked for in the user's config folder too: keep the
         // tester's own out of the results.
-        if (const char *config = std::getenv("XDG_CONFIG_HOME"))
-            m_savedConfig = config;
-        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        m_env.Set("XDG_CONFIG_HOME", (m_dir / "config").string());
         m_image = m_dir / "phone.bin";
         Save(m_image, FieldImageBuilder(0x2000)
                           .Record(0x1234, 251, 0x02, Bytes{0x0A, 0x1B, 0x2C})
@@ -61,12 +58,6 @@ protected:
                           .Record(0x300, 16383, 0x00, Bytes{0x77})
                           .Bytes());
     }
-    void TearDown() override
-    {
-        m_savedConfig ? ::setenv("XDG_CONFIG_HOME", m_savedConfig->c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(m_dir);
-    }
-
     static void Save(const fs::path &path, const Bytes &bytes)
     {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
@@ -106,18 +97,13 @@ protected:
     }
 
     [[nodiscard]] std::string Infos() const { return std::string(QUORVANE_TEST_DATA) + "/infos.ini"; }
-    [[nodiscard]] std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto &e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    [[nodiscard]] std::vector<std::string> Names() const { return testing::NamesIn(m_dir); }
 
-    fs::path m_dir;
+    testing::ScratchFolder m_scratch{"quorvane-cli"};
+    const fs::path &m_dir = m_scratch.Path();
+    // Restored before the folder goes.
+    testing::ScopedEnv m_env;
     fs::path m_image;
-    std::optional<std::string> m_savedConfig;
 };
 
 } // namespace quorvane

@@ -5,15 +5,15 @@
 // watched in isolation: its documents live in DocumentsDir().
 
 #include "hexeditor/document_store.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,54 +66,21 @@ class ScratchDirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        Swap("TMPDIR", m_oldTmpDir, m_dir.string());
-        Swap("XDG_STATE_HOME", m_oldStateDir, m_dir.string());
+        m_env.Set("TMPDIR", Dir().string());
+        m_env.Set("XDG_STATE_HOME", Dir().string());
     }
 
-    void TearDown() override
-    {
-        Restore("TMPDIR", m_oldTmpDir);
-        Restore("XDG_STATE_HOME", m_oldStateDir);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    [[nodiscard]] const std::filesystem::path &Dir() const { return m_dir; }
+    [[nodiscard]] const std::filesystem::path &Dir() const { return m_scratch.Path(); }
     // Where the stores of the test keep their documents and records.
-    [[nodiscard]] std::filesystem::path DocumentsDir() const { return m_dir / "quorvane" / "documents"; }
+    [[nodiscard]] std::filesystem::path DocumentsDir() const { return Dir() / "quorvane" / "documents"; }
 
     // Everything in the documents folder, by name.
-    [[nodiscard]] std::vector<std::string> DirEntries() const
-    {
-        std::vector<std::string> names;
-        std::error_code missing;
-        for (const auto &entry : std::filesystem::directory_iterator(DocumentsDir(), missing))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    [[nodiscard]] std::vector<std::string> DirEntries() const { return NamesIn(DocumentsDir()); }
 
 private:
-    static void Swap(const char *name, std::optional<std::string> &old, const std::string &value)
-    {
-        if (const char *current = std::getenv(name))
-            old = current;
-        ::setenv(name, value.c_str(), 1);
-    }
-    static void Restore(const char *name, const std::optional<std::string> &old)
-    {
-        if (old)
-            ::setenv(name, old->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-    std::filesystem::path m_dir;
-    std::optional<std::string> m_oldTmpDir;
-    std::optional<std::string> m_oldStateDir;
+    ScratchFolder m_scratch{"quorvane-test"};
+    // Restored before the folder goes.
+    ScopedEnv m_env;
 };
 
 } // namespace quorvane::testing

@@ -1,5 +1,7 @@
 #include "shell/image_file.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -22,17 +24,6 @@ namespace fs = std::filesystem;
 
 class ImageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-image-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
     fs::path Write(const std::string &name, const std::string &bytes) const
     {
         const fs::path path = m_dir / name;
@@ -47,7 +38,8 @@ protected:
         fs::resize_file(path, size);
         return path;
     }
-    fs::path m_dir;
+    testing::ScratchFolder m_scratch{"quorvane-image"};
+    const fs::path &m_dir = m_scratch.Path();
 };
 
 using Reader = bool (ImageFile::*)(MemoryImage &);

@@ -1,5 +1,7 @@
 #include "shell/infos_location.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,20 +18,17 @@ class InfosLocationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-infos-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         for (const char *folder : {"bin", "config/quorvane", "share"})
             fs::create_directories(m_dir / folder);
         m_places = {(m_dir / "config").string(), (m_dir / "share").string()};
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void Write(const char *relative) { std::ofstream(m_dir / relative) << "[Field Infos]\n"; }
     [[nodiscard]] std::string Path(const char *relative) const { return (m_dir / relative).string(); }
     [[nodiscard]] std::string Found() const { return FindInfosFile(Path("bin"), m_places); }
 
-    fs::path m_dir;
+    testing::ScratchFolder m_scratch{"quorvane-infos"};
+    const fs::path &m_dir = m_scratch.Path();
     InfosPlaces m_places;
 };
 

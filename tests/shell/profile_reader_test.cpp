@@ -1,5 +1,7 @@
 #include "shell/profile_reader.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -69,14 +71,8 @@ TEST(ReadProfileStringTest, ReadsAFileAndToleratesItsAbsence)
 
 class ProfileFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::filesystem::path m_dir;
+    testing::ScratchFolder m_scratch{"quorvane-ini"};
+    const std::filesystem::path &m_dir = m_scratch.Path();
 };
 
 TEST_F(ProfileFileTest, OnlyARegularFileOfSaneSizeIsRead)

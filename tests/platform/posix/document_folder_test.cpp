@@ -4,6 +4,7 @@
 #include "platform/posix/document_folder.h"
 
 #include "support/scoped_env.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,34 +30,18 @@ class DocumentFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-folder-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        Keep("TMPDIR", m_oldTmp);
-        Keep("XDG_STATE_HOME", m_oldState);
-        ::setenv("TMPDIR", (m_dir / "tmp").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (m_dir / "state").c_str(), 1);
+        m_env.Set("TMPDIR", (m_dir / "tmp").string());
+        m_env.Set("XDG_STATE_HOME", (m_dir / "state").string());
         fs::create_directory(m_dir / "tmp");
     }
+    // Empties the folder, so that a case can start afresh with SetUp; a
+    // test may leave the state folder closed to its owner.
     void TearDown() override
     {
-        Restore("TMPDIR", m_oldTmp);
-        Restore("XDG_STATE_HOME", m_oldState);
         std::error_code ignored;
         fs::permissions(m_dir / "state", fs::perms::owner_all, ignored);
-        fs::remove_all(m_dir, ignored);
-    }
-    static void Keep(const char *name, std::optional<std::string> &old)
-    {
-        if (const char *value = std::getenv(name))
-            old = value;
-    }
-    static void Restore(const char *name, const std::optional<std::string> &old)
-    {
-        if (old)
-            ::setenv(name, old->c_str(), 1);
-        else
-            ::unsetenv(name);
+        for (const auto &entry : fs::directory_iterator(m_dir, ignored))
+            fs::remove_all(entry.path(), ignored);
     }
     [[nodiscard]] std::string StateFolder() const { return (m_dir / "state/quorvane/documents/").string(); }
     [[nodiscard]] std::string FallbackFolder() const
@@ -70,10 +55,10 @@ protected:
         return st.st_mode & 07777;
     }
 
+    testing::ScratchFolder m_scratch{"quorvane-folder"};
+    const fs::path &m_dir = m_scratch.Path();
+    // Restored before the folder goes.
     testing::ScopedEnv m_env;
-    fs::path m_dir;
-    std::optional<std::string> m_oldTmp;
-    std::optional<std::string> m_oldState;
 };
 
 TEST_F(DocumentFolderTest, PrivateFolderIsChosenOrRefused)

@@ -1,5 +1,7 @@
 #include "platform/posix/file_clone.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,9 +22,6 @@ class FileCloneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-clone-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         m_bytes.resize(3 * 4096 + 123);
         for (std::size_t i = 0; i < m_bytes.size(); ++i)
             m_bytes[i] = static_cast<char>(i * 7 + (i >> 8));
@@ -36,14 +35,14 @@ protected:
     {
         ::close(m_from);
         ::close(m_to);
-        fs::remove_all(m_dir);
     }
     [[nodiscard]] std::string Copied() const
     {
         std::ifstream in(m_dir / "to.bin", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    fs::path m_dir;
+    testing::ScratchFolder m_scratch{"quorvane-clone"};
+    const fs::path &m_dir = m_scratch.Path();
     std::string m_bytes;
     int m_from = -1;
     int m_to = -1;

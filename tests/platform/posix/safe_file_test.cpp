@@ -1,5 +1,7 @@
 #include "platform/posix/safe_file.h"
 
+#include "support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,13 +24,6 @@ namespace {
 
 class SafeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-safe-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     [[nodiscard]] std::string PathOf(const std::string &name) const { return (m_dir / name).string(); }
 
@@ -49,16 +44,10 @@ protected:
         return st.st_mode & 07777;
     }
     // Every name in the folder; a leftover partial file shows up here.
-    [[nodiscard]] std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(m_dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    [[nodiscard]] std::vector<std::string> Names() const { return quorvane::testing::NamesIn(m_dir); }
 
-    fs::path m_dir;
+    quorvane::testing::ScratchFolder m_scratch{"quorvane-safe"};
+    const fs::path &m_dir = m_scratch.Path();
 };
 
 // Restores the umask a test changes.
