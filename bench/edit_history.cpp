@@ -110,102 +110,64 @@ void Report(benchmark::State &state, long baselineKiB)
     state.counters["peak_rss_growth_MiB"] = static_cast<double>(peak - baselineKiB) / 1024.0;
 }
 
+enum class Timed { Edit, Undo, Redo };
+
+// One round: the edit, all of it undone, and for Redo made again and undone
+// once more, so every round starts from the same document. Only the step
+// named by `timed` runs on the clock.
+template <typename Edit>
+void EditUndoRedo(benchmark::State &state, DocumentStore &store, Timed timed, Edit edit)
+{
+    const auto step = [&](Timed phase, const auto &work) {
+        if (phase != timed)
+            state.PauseTiming();
+        work();
+        if (phase != timed)
+            state.ResumeTiming();
+    };
+    ResetPeakRss();
+    const long baseline = PeakRssKiB();
+    for (auto _ : state) {
+        step(Timed::Edit, [&] { edit(store); });
+        step(Timed::Undo, [&] { UndoAll(store); });
+        if (timed == Timed::Redo) {
+            step(Timed::Redo, [&] { RedoAll(store); });
+            step(Timed::Undo, [&] { UndoAll(store); });
+        }
+    }
+    Report(state, baseline);
+}
+
 void BM_CtrlDelete1MiB(benchmark::State &state)
 {
-    DocumentStore &store = Large();
-    ResetPeakRss();
-    const long baseline = PeakRssKiB();
-    for (auto _ : state) {
-        DeleteAtStart(store);
-        state.PauseTiming();
-        UndoAll(store);
-        state.ResumeTiming();
-    }
-    Report(state, baseline);
+    EditUndoRedo(state, Large(), Timed::Edit, DeleteAtStart);
 }
-BENCHMARK(BM_CtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 void BM_UndoCtrlDelete1MiB(benchmark::State &state)
 {
-    DocumentStore &store = Large();
-    ResetPeakRss();
-    const long baseline = PeakRssKiB();
-    for (auto _ : state) {
-        state.PauseTiming();
-        DeleteAtStart(store);
-        state.ResumeTiming();
-        (void)store.Undo();
-    }
-    Report(state, baseline);
+    EditUndoRedo(state, Large(), Timed::Undo, DeleteAtStart);
 }
-BENCHMARK(BM_UndoCtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 void BM_RedoCtrlDelete1MiB(benchmark::State &state)
 {
-    DocumentStore &store = Large();
-    ResetPeakRss();
-    const long baseline = PeakRssKiB();
-    for (auto _ : state) {
-        state.PauseTiming();
-        DeleteAtStart(store);
-        (void)store.Undo();
-        state.ResumeTiming();
-        (void)store.Redo();
-        state.PauseTiming();
-        (void)store.Undo();
-        state.ResumeTiming();
-    }
-    Report(state, baseline);
+    EditUndoRedo(state, Large(), Timed::Redo, DeleteAtStart);
 }
+BENCHMARK(BM_CtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_UndoCtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RedoCtrlDelete1MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_Type10000Bytes(benchmark::State &state)
 {
-    DocumentStore &store = Small();
-    ResetPeakRss();
-    const long baseline = PeakRssKiB();
-    for (auto _ : state) {
-        TypeAll(store);
-        state.PauseTiming();
-        UndoAll(store);
-        state.ResumeTiming();
-    }
-    Report(state, baseline);
+    EditUndoRedo(state, Small(), Timed::Edit, TypeAll);
 }
-BENCHMARK(BM_Type10000Bytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
 void BM_Undo10000TypedBytes(benchmark::State &state)
 {
-    DocumentStore &store = Small();
-    ResetPeakRss();
-    const long baseline = PeakRssKiB();
-    for (auto _ : state) {
-        state.PauseTiming();
-        TypeAll(store);
-        state.ResumeTiming();
-        UndoAll(store);
-    }
-    Report(state, baseline);
+    EditUndoRedo(state, Small(), Timed::Undo, TypeAll);
 }
-BENCHMARK(BM_Undo10000TypedBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
 void BM_Redo10000TypedBytes(benchmark::State &state)
 {
-    DocumentStore &store = Small();
-    ResetPeakRss();
-    const long baseline = PeakRssKiB();
-    for (auto _ : state) {
-        state.PauseTiming();
-        TypeAll(store);
-        UndoAll(store);
-        state.ResumeTiming();
-        RedoAll(store);
-        state.PauseTiming();
-        UndoAll(store);
-        state.ResumeTiming();
-    }
-    Report(state, baseline);
+    EditUndoRedo(state, Small(), Timed::Redo, TypeAll);
 }
+BENCHMARK(BM_Type10000Bytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Undo10000TypedBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Redo10000TypedBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
