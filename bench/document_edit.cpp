@@ -5,6 +5,7 @@
 
 #include "hexeditor/document_store.h"
 #include "hexeditor/edit_gate.h"
+#include "support/generated_document.h"
 #include "support/peak_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -24,19 +25,12 @@ constexpr std::int32_t kEditSize = 16;
 using quorvane::bench::PeakRssKiB;
 using quorvane::bench::ResetPeakRss;
 
-// One 256 MiB document per process, built by appending 1 MiB pieces so the
-// set-up itself never holds the whole document in memory.
+// One 256 MiB document per process.
 DocumentStore &Document()
 {
     static const std::unique_ptr<DocumentStore> store = [] {
         auto s = std::make_unique<DocumentStore>();
-        std::vector<std::uint8_t> piece(1 << 20);
-        for (std::int32_t done = 0; done < kDocumentSize; done += static_cast<std::int32_t>(piece.size())) {
-            for (std::size_t i = 0; i < piece.size(); ++i)
-                piece[i] = static_cast<std::uint8_t>((done + i) * 31u);
-            s->InvalidateCache();
-            s->InternalAppendBuffer(piece.data(), static_cast<std::int32_t>(piece.size()));
-        }
+        quorvane::bench::AppendGenerated(*s, kDocumentSize);
         return s;
     }();
     return *store;

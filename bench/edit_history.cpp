@@ -8,6 +8,7 @@
 
 #include "hexeditor/document_store.h"
 #include "hexeditor/edit_gate.h"
+#include "support/generated_document.h"
 #include "support/peak_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -33,13 +34,7 @@ using bench::ResetPeakRss;
 std::unique_ptr<DocumentStore> MakeDocument(std::int32_t size)
 {
     auto store = std::make_unique<DocumentStore>();
-    std::vector<std::uint8_t> piece(1 << 20);
-    for (std::int32_t done = 0; done < size; done += static_cast<std::int32_t>(piece.size())) {
-        for (std::size_t i = 0; i < piece.size(); ++i)
-            piece[i] = static_cast<std::uint8_t>((done + i) * 31u);
-        store->InvalidateCache();
-        store->InternalAppendBuffer(piece.data(), static_cast<std::int32_t>(piece.size()));
-    }
+    bench::AppendGenerated(*store, size);
     return store;
 }
 

@@ -6,6 +6,7 @@
 // the document's size: compare the two sizes of each.
 
 #include "hexeditor/hex_editor.h"
+#include "support/generated_document.h"
 #include "support/gui_bench_main.h"
 
 #include <QApplication>
@@ -42,13 +43,7 @@ THexEditor &Editor(std::int32_t size)
     courier.setPixelSize(16);
     e.setFont(courier);
     DocumentStore &document = e.Document();
-    std::vector<std::uint8_t> piece(std::min<std::size_t>(std::size_t{1} << 20, static_cast<std::size_t>(size)));
-    for (std::int32_t done = 0; done < size; done += static_cast<std::int32_t>(piece.size())) {
-        for (std::size_t i = 0; i < piece.size(); ++i)
-            piece[i] = static_cast<std::uint8_t>((static_cast<std::size_t>(done) + i) * 31u);
-        document.InvalidateCache();
-        document.InternalAppendBuffer(piece.data(), static_cast<std::int32_t>(piece.size()));
-    }
+    bench::AppendGenerated(document, size);
     e.DataSizeChanged();
     int width = 4;
     for (int col = 0; col < e.GridCols(); ++col)

@@ -6,6 +6,7 @@
 // in at most 2 ms.
 
 #include "hexeditor/hex_editor.h"
+#include "support/generated_document.h"
 #include "support/gui_bench_main.h"
 
 #include <QApplication>
@@ -52,13 +53,9 @@ BenchEditor &Editor()
         e->Colors().SetOddColumn(clNavy);
         e->Colors().SetEvenColumn(clNavy);
         DocumentStore &document = e->Document();
-        std::vector<std::uint8_t> piece(1 << 20);
-        for (std::int32_t done = 0; done < kDocumentSize; done += static_cast<std::int32_t>(piece.size())) {
-            for (std::size_t i = 0; i < piece.size(); ++i)
-                piece[i] = static_cast<std::uint8_t>((done + i) * 31u + (done >> 20));
-            document.InvalidateCache();
-            document.InternalAppendBuffer(piece.data(), static_cast<std::int32_t>(piece.size()));
-        }
+        bench::AppendGenerated(document, kDocumentSize, [](std::int64_t offset) {
+            return static_cast<std::uint8_t>(offset * 31 + (offset >> 20));
+        });
         e->DataSizeChanged();
         // A few changed bytes and a selection, so every colour rule runs.
         for (int offset = 0; offset < kDocumentSize; offset += 4093)
