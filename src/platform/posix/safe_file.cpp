@@ -197,11 +197,7 @@ bool SafeFileWriter::Open()
         // Renaming would get past a read-only target; writing in place would not.
         if (::access(m_resolvedPath.c_str(), W_OK) != 0)
             return Fail(errno);
-        m_hasAttributes = true;
-        m_attributePath = m_resolvedPath;
-        m_targetMode = st.st_mode & 07777;
-        m_targetOwner = st.st_uid;
-        m_targetGroup = st.st_gid;
+        KeepAttributesOf(m_resolvedPath, st);
         m_targetLinks = st.st_nlink;
     } else if (errno != ENOENT) {
         return Fail(errno);
@@ -210,11 +206,7 @@ bool SafeFileWriter::Open()
         struct stat source {};
         if (::stat(m_attributeSource.c_str(), &source) != 0)
             return Fail(errno);
-        m_hasAttributes = true;
-        m_attributePath = m_attributeSource;
-        m_targetMode = source.st_mode & 07777;
-        m_targetOwner = source.st_uid;
-        m_targetGroup = source.st_gid;
+        KeepAttributesOf(m_attributeSource, source);
     }
 
     const std::string folder = DirectoryOf(m_resolvedPath);
@@ -316,6 +308,15 @@ bool SafeFileWriter::Commit()
         ::close(dir);
     }
     return true;
+}
+
+void SafeFileWriter::KeepAttributesOf(const std::string &path, const struct stat &st)
+{
+    m_hasAttributes = true;
+    m_attributePath = path;
+    m_targetMode = st.st_mode & 07777;
+    m_targetOwner = st.st_uid;
+    m_targetGroup = st.st_gid;
 }
 
 bool SafeFileWriter::ApplyAttributes()

@@ -13,6 +13,7 @@
 // A partial file is hidden and named ".NAME.XXXXXX.quorvane-partial"; the
 // one a killed save left behind is removed by the next save into its folder.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -76,6 +77,8 @@ private:
     bool Fail(int errorNumber, std::string text);
     void RemovePartial();
     bool ApplyAttributes();
+    // The file the new one takes its mode, owner, group and attributes from.
+    void KeepAttributesOf(const std::string &path, const struct stat &st);
 
     std::string m_targetPath;
     std::string m_resolvedPath; // after following symbolic links
