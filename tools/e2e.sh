@@ -115,7 +115,13 @@ click_open() { click 43 197; }
 click_save() { click 123 197; }
 click_extract() { click 235 197; }
 click_find() { click 476 197; }
-click_edit_box() { click 425 197; }
+# Without a window manager the window takes the keyboard only once it has
+# handled the click; keys typed before then are lost, so they wait for it.
+window_has_keyboard() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$window" ]]; }
+click_edit_box() {
+  click 425 197
+  wait_for 5 window_has_keyboard || fail "the window did not take the keyboard after a click"
+}
 status_y=485
 
 # Answers a file dialog titled $1 with the path $2.
@@ -129,6 +135,19 @@ answer_file_dialog() {
   xdotool key ctrl+a
   xdotool type --delay 5 "$2"
   xdotool key Return
+}
+# Presses the window shortcut $1 and waits for the dialog titled $2. On a
+# loaded machine the window may not yet count itself active when the keys
+# arrive (nothing but a click activates it without a window manager), and
+# the shortcut is then ignored; it is pressed once more after a click.
+shortcut_opens() {
+  xdotool key "$1"
+  wait_for 3 visible_named "$2" && return 0
+  say "($1 was not taken; clicked the window and pressed it again)"
+  click_edit_box
+  sleep 0.3
+  xdotool key "$1"
+  wait_for 10 visible_named "$2"
 }
 wait_dialog_gone() { wait_for 10 not_visible_named "$1" || fail "dialog \"$1\" did not close"; }
 # Gives the keyboard to the window titled $1 (there is no window manager).
@@ -229,8 +248,7 @@ say "go to an offset with Ctrl+G and type there"
 click_edit_box
 xdotool key Tab
 sleep 0.2
-xdotool key ctrl+g
-wait_for 10 visible_named '^Go to offset$' || fail "no Go to dialog"
+shortcut_opens ctrl+g '^Go to offset$' || fail "no Go to dialog"
 activate_named '^Go to offset$'
 xdotool type --delay 5 '$20'
 xdotool key Return
@@ -249,8 +267,7 @@ say "find bytes with Ctrl+F"
 found=$(perl -0777 -ne 'pos($_) = 0x21; print $-[0] if /\x03\x04.\x06/sg' "$work/expected-nav.bin")
 [[ -n $found ]] || fail "the sample image does not hold the pattern"
 found_hex=$(printf '0x%04X' "$found")
-xdotool key ctrl+f
-wait_for 10 visible_named '^Find$' || fail "no Find dialog"
+shortcut_opens ctrl+f '^Find$' || fail "no Find dialog"
 activate_named '^Find$'
 xdotool type --delay 5 '03 04 ?? 06'
 xdotool key Return
@@ -266,8 +283,7 @@ xdotool key ctrl+a
 xdotool type --delay 5 0 # the memo shows field 0 before the row is taken
 click_find
 sleep 0.3
-xdotool key ctrl+l
-wait_for 10 visible_named '^Fields$' || fail "no Fields dialog"
+shortcut_opens ctrl+l '^Fields$' || fail "no Fields dialog"
 activate_named '^Fields$'
 xdotool type --delay 5 251
 xdotool key Return
