@@ -1,6 +1,7 @@
 #include "hexeditor/document_store.h"
 
 #include "platform/posix/file_clone.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/safe_file.h"
 #include "platform/posix/tick_count.h"
 
@@ -37,23 +38,18 @@ void CheckDocumentSize(std::int64_t size)
 
 } // namespace
 
-DocumentStore::DocumentStore() : FCacheBuffer(kCacheSize), m_folder(DocumentFolder::Locate())
-{
-    m_tempTick = GetTickCount();
-    FTempFileName = m_folder.FreeName(m_tempTick, m_tempProblem);
-}
+DocumentStore::DocumentStore() : FCacheBuffer(kCacheSize) {}
 
 DocumentStore::~DocumentStore()
 {
-    if (m_keepForRecovery && FModified && FDataStorage && m_ownsTempFile) {
-        WriteRecord();
-        (void)::fsync(FDataStorage->Handle());
+    if (m_keepForRecovery && FModified && FDataStorage && m_copy.Owned()) {
+        m_copy.Keep(*FDataStorage, {m_imagePath, m_imageIdentity, FModified});
         FDataStorage.reset();
         return;
     }
     // Removed while still open and locked, so that a starting window never
     // takes it for a leftover.
-    RemoveOwnTempFile();
+    m_copy.Remove();
     CloseDataStorage();
 }
 
@@ -66,79 +62,46 @@ FileStream &DocumentStore::Storage() const
     return *FDataStorage;
 }
 
-void DocumentStore::RemoveOwnTempFile()
+template <typename Step> void DocumentStore::Writing(Step &&step)
 {
-    if (!m_ownsTempFile)
-        return;
-    DocumentFolder::RemoveDocument(FTempFileName);
-    m_ownsTempFile = false;
+    try {
+        step();
+    } catch (const std::system_error &error) {
+        throw std::system_error(error.code(), "The document in " + m_copy.Folder() + " cannot be changed");
+    }
 }
 
-FileStream DocumentStore::CreateFreshTempFile()
+void DocumentStore::UpdateRecord()
 {
-    // The user may have mended the folder since the start.
-    if (!m_folder.Usable())
-        m_folder = DocumentFolder::Locate();
-    // Anything found at the name, our own open file included, is left alone
-    // and the next name is used.
-    std::uint32_t tick = m_tempTick;
-    std::string name;
-    FileStream file = m_folder.CreateDocument(tick, name);
-    FTempFileName = name;
-    m_tempTick = tick;
-    m_tempProblem.clear();
-    return file;
-}
-
-void DocumentStore::CreateTempFile()
-{
-    // Our own earlier file at the name is replaced.
-    RemoveOwnTempFile();
-    FDataStorage = std::make_unique<FileStream>(CreateFreshTempFile());
-    m_ownsTempFile = true;
-    WriteRecord();
-}
-
-void DocumentStore::WriteRecord()
-{
-    if (!m_ownsTempFile)
-        return;
-    m_record.modified = FModified;
-    (void)DocumentFolder::WriteRecord(FTempFileName, m_record);
+    m_copy.Describe({m_imagePath, m_imageIdentity, FModified});
 }
 
 void DocumentStore::SetModified(bool value)
 {
-    if (FModified == value)
-        return;
     FModified = value;
-    WriteRecord();
+    UpdateRecord();
 }
 
-void DocumentStore::SetImageFile(const std::string &path)
+void DocumentStore::SetImageFile(const std::string &path, std::optional<FileIdentity> identity)
 {
-    m_record.imagePath = path;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        m_record.imageSize = st.st_size;
-        m_record.imageTime = st.st_mtime;
-    } else {
-        m_record.imageSize = -1;
-        m_record.imageTime = 0;
-    }
-    WriteRecord();
+    m_imagePath = path;
+    m_imageIdentity = identity ? identity : IdentityOfFile(path);
+    UpdateRecord();
 }
 
 void DocumentStore::Recover(Leftover &leftover)
 {
-    std::ifstream stream(leftover.documentPath, std::ios::binary);
-    if (!stream)
-        throw std::runtime_error("Cannot open file " + leftover.documentPath);
-    LoadFromStream(stream);
-    FFileName = leftover.record.imagePath;
-    m_record = leftover.record;
+    const std::string image = leftover.record ? leftover.record->imagePath : std::string();
+    const std::optional<FileIdentity> identity = leftover.record ? leftover.record->image : std::nullopt;
+    LoadWith([&](FileStream &loaded) { CopyWholeFile(leftover.document.Handle(), loaded); },
+             {image, identity, true});
+    FFileName = image;
+    m_imagePath = image;
+    m_imageIdentity = identity;
     FModified = true;
-    WriteRecord();
+    m_history.ForgetSavedState();
+    // The leftover goes only once its bytes are safely in the new document.
+    m_copy.Keep(*FDataStorage, {image, identity, true});
     DocumentFolder::RemoveDocument(leftover.documentPath);
     leftover.document = FileStream(-1);
 }
@@ -147,7 +110,8 @@ void DocumentStore::EnsureDataStorage()
 {
     if (FDataStorage)
         return;
-    CreateTempFile();
+    m_copy.Describe({m_imagePath, m_imageIdentity, FModified});
+    FDataStorage = std::make_unique<FileStream>(m_copy.Create());
     FModifiedBytes.Clear();
 }
 
@@ -207,8 +171,9 @@ void DocumentStore::CreateEmptyFile(const std::string &AName)
     FModifiedBytes.Clear();
     DataSizeChanged();
     FModified = false;
-    m_record = {};
-    WriteRecord();
+    m_imagePath.clear();
+    m_imageIdentity.reset();
+    UpdateRecord();
 }
 
 std::shared_ptr<void> DocumentStore::BeginBusy()
@@ -224,39 +189,31 @@ bool DocumentStore::ReportProgress(std::int64_t done, std::int64_t total) const
     return !m_progress || m_progress(done, total);
 }
 
-void DocumentStore::LoadWith(const std::function<void(FileStream &loaded)> &fill)
+void DocumentStore::LoadWith(const std::function<void(FileStream &loaded)> &fill, const RecoveryRecord &record)
 {
     const auto busy = BeginBusy();
     // The new document is built in a file of its own beside the current one,
     // which is closed only once the source was read to its end: a source
     // that fails half-way (a file shortened or a disk gone while reading, a
     // full temporary folder, a cancel) leaves the previous document as it was.
-    const std::string previousName = FTempFileName;
-    const std::uint32_t previousTick = m_tempTick;
-    auto loaded = std::make_unique<FileStream>(CreateFreshTempFile());
-    const std::string loadedName = FTempFileName;
+    auto loaded = std::make_unique<FileStream>(m_copy.CreateForFill());
     try {
         fill(*loaded);
+        m_copy.Adopt(*loaded, record);
     } catch (...) {
         loaded.reset();
-        ::unlink(loadedName.c_str());
-        FTempFileName = previousName;
-        m_tempTick = previousTick;
+        m_copy.Abandon();
         throw;
     }
-    // The previous document goes while still open and locked.
-    if (m_ownsTempFile && previousName != loadedName)
-        DocumentFolder::RemoveDocument(previousName);
     CloseDataStorage();
     FDataStorage = std::move(loaded);
-    m_ownsTempFile = true;
     ForgetHistory();
     StateChanged();
     FModifiedBytes.Clear();
     DataSizeChanged();
-    FModified = false;
-    m_record = {};
-    WriteRecord();
+    FModified = record.modified;
+    m_imagePath = record.imagePath;
+    m_imageIdentity = record.image;
 }
 
 bool DocumentStore::LoadFromStream(std::istream &Stream)
@@ -278,46 +235,50 @@ bool DocumentStore::LoadFromStream(std::istream &Stream)
         }
         if (Stream.bad())
             throw std::runtime_error("cannot read the stream");
-    });
+    }, {});
     return true;
 }
 
-bool DocumentStore::LoadFromFile(int fd)
+void DocumentStore::CopyWholeFile(int fd, FileStream &loaded)
 {
-    struct stat source {};
-    if (::fstat(fd, &source) != 0)
+    const auto before = IdentityOfOpenFile(fd);
+    if (!before)
         throw std::system_error(errno, std::generic_category(), "cannot read the file");
-    LoadWith([&](FileStream &loaded) {
-        const std::int64_t total = source.st_size;
-        CheckDocumentSize(total);
-        if (CloneFile(fd, loaded.Handle())) {
-            // A clone is taken at one instant: it has the file as it is now.
-            CheckDocumentSize(loaded.Size());
-            return;
-        }
-        // Steps large enough to keep the kernel's copy efficient, small
-        // enough for the progress to move smoothly.
-        constexpr std::size_t kStep = kCopyChunk * 16;
-        std::int64_t size = 0;
-        for (;;) {
-            if (!ReportProgress(size, total))
-                throw LoadCancelled();
-            const std::size_t got = CopyFileRange(fd, loaded.Handle(), size, kStep);
-            if (got == 0)
-                break;
-            size += static_cast<std::int64_t>(got);
-            CheckDocumentSize(size);
-        }
-        (void)ReportProgress(size, total);
-        struct stat after {};
-        if (::fstat(fd, &after) != 0)
-            throw std::system_error(errno, std::generic_category(), "cannot read the file");
-        // A writer within the clock's last tick can leave the time as it
-        // was; the size read then still tells.
-        if (after.st_size != source.st_size || size != source.st_size ||
-            after.st_mtim.tv_sec != source.st_mtim.tv_sec || after.st_mtim.tv_nsec != source.st_mtim.tv_nsec)
-            throw SourceChanged();
-    });
+    const std::int64_t total = before->size;
+    CheckDocumentSize(total);
+    if (CloneFile(fd, loaded.Handle())) {
+        // A clone is taken at one instant: it has the file as it is now.
+        CheckDocumentSize(loaded.Size());
+        return;
+    }
+    // Steps large enough to keep the kernel's copy efficient, small enough
+    // for the progress to move smoothly.
+    constexpr std::size_t kStep = kCopyChunk * 16;
+    std::int64_t size = 0;
+    for (;;) {
+        if (!ReportProgress(size, total))
+            throw LoadCancelled();
+        const std::size_t got = CopyFileRange(fd, loaded.Handle(), size, kStep);
+        if (got == 0)
+            break;
+        size += static_cast<std::int64_t>(got);
+        CheckDocumentSize(size);
+    }
+    (void)ReportProgress(size, total);
+    const auto after = IdentityOfOpenFile(fd);
+    if (!after)
+        throw std::system_error(errno, std::generic_category(), "cannot read the file");
+    // The change time catches a rewrite that put the modification time
+    // back; the size read catches one within the clock's last tick.
+    if (*after != *before || size != before->size)
+        throw SourceChanged();
+}
+
+bool DocumentStore::LoadFromFile(int fd, const std::string &imagePath)
+{
+    const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
+    LoadWith([&](FileStream &loaded) { CopyWholeFile(fd, loaded); },
+             {imagePath, imagePath.empty() ? std::nullopt : identity, false});
     return true;
 }
 
@@ -448,7 +409,7 @@ std::uint8_t DocumentStore::ReadByte(std::int32_t Pos) const
 
 void DocumentStore::WriteByte(std::int32_t Pos, std::uint8_t Value)
 {
-    Storage().WriteAll(&Value, Pos, 1);
+    Writing([&] { Storage().WriteAll(&Value, Pos, 1); });
 }
 
 void DocumentStore::ReadBuffer(void *Buffer, std::int32_t Pos, std::int32_t Count) const
@@ -460,7 +421,7 @@ void DocumentStore::ReadBuffer(void *Buffer, std::int32_t Pos, std::int32_t Coun
 void DocumentStore::WriteBuffer(const void *Buffer, std::int32_t Pos, std::int32_t Count)
 {
     if (Count > 0)
-        Storage().WriteAll(Buffer, Pos, static_cast<std::size_t>(Count));
+        Writing([&] { Storage().WriteAll(Buffer, Pos, static_cast<std::size_t>(Count)); });
 }
 
 void DocumentStore::MoveData(std::int32_t FromPos, std::int32_t ToPos, std::int32_t Count)
@@ -473,14 +434,15 @@ void DocumentStore::MoveData(std::int32_t FromPos, std::int32_t ToPos, std::int3
     // Moving up, the last chunk goes first and moving down the first, so no
     // chunk lands on source bytes that are still to be read.
     const bool upward = ToPos > FromPos;
-    std::int64_t remaining = Count;
-    while (remaining > 0) {
-        const auto n = std::min<std::int64_t>(remaining, static_cast<std::int64_t>(chunkSize));
-        const std::int64_t offset = upward ? remaining - n : Count - remaining;
-        file.ReadExact(chunk.get(), FromPos + offset, static_cast<std::size_t>(n));
-        file.WriteAll(chunk.get(), ToPos + offset, static_cast<std::size_t>(n));
-        remaining -= n;
-    }
+    Writing([&] {
+        for (std::int64_t remaining = Count; remaining > 0;) {
+            const auto n = std::min<std::int64_t>(remaining, static_cast<std::int64_t>(chunkSize));
+            const std::int64_t offset = upward ? remaining - n : Count - remaining;
+            file.ReadExact(chunk.get(), FromPos + offset, static_cast<std::size_t>(n));
+            file.WriteAll(chunk.get(), ToPos + offset, static_cast<std::size_t>(n));
+            remaining -= n;
+        }
+    });
 }
 
 // --- read window -----------------------------------------------------------------
@@ -531,7 +493,7 @@ std::int32_t DocumentStore::GrowForInsert(std::int32_t Count)
         FModifiedBytes.Clear();
     const std::int32_t oldSize = GetDataSize();
     CheckDocumentSize(std::int64_t{oldSize} + Count);
-    FDataStorage->SetSize(std::int64_t{oldSize} + Count);
+    Writing([&] { FDataStorage->SetSize(std::int64_t{oldSize} + Count); });
     // The file's size no longer matches the cache.
     FDataSize = -1;
     return oldSize;
@@ -558,7 +520,7 @@ void DocumentStore::InternalDeleteRange(std::int32_t StartPos, std::int32_t EndP
     const std::int32_t size = GetDataSize();
     if (EndPos <= size - 1)
         MoveData(EndPos, StartPos, size - EndPos);
-    Storage().SetSize(size - (EndPos - StartPos));
+    Writing([&] { Storage().SetSize(size - (EndPos - StartPos)); });
     FDataSize = -1;
 }
 
@@ -566,25 +528,8 @@ void DocumentStore::InternalDeleteRange(std::int32_t StartPos, std::int32_t EndP
 
 FileStream &DocumentStore::HistoryFile()
 {
-    if (m_historyFile)
-        return *m_historyFile;
-    // Made as and where the document's own file is made, under the next free
-    // name, which is let go at once: the open file lives as long as the
-    // store, and nothing is left behind however the program ends.
-    const std::string documentName = FTempFileName;
-    const std::uint32_t documentTick = m_tempTick;
-    std::string historyName;
-    try {
-        m_historyFile = std::make_unique<FileStream>(CreateFreshTempFile());
-        historyName = FTempFileName;
-    } catch (...) {
-        FTempFileName = documentName;
-        m_tempTick = documentTick;
-        throw;
-    }
-    FTempFileName = documentName;
-    m_tempTick = documentTick;
-    ::unlink(historyName.c_str());
+    if (!m_historyFile)
+        m_historyFile = std::make_unique<FileStream>(m_copy.CreateScratch());
     return *m_historyFile;
 }
 
@@ -605,7 +550,7 @@ KeptBytes DocumentStore::Keep(const void *Buffer, std::int32_t Count)
 {
     const KeptBytes kept{m_historyEnd, Count};
     if (Count > 0) {
-        HistoryFile().WriteAll(Buffer, m_historyEnd, static_cast<std::size_t>(Count));
+        Writing([&] { HistoryFile().WriteAll(Buffer, m_historyEnd, static_cast<std::size_t>(Count)); });
         m_historyEnd += Count;
     }
     return kept;
@@ -616,16 +561,19 @@ KeptBytes DocumentStore::KeepDocumentBytes(std::int32_t Pos, std::int32_t Count)
     const KeptBytes kept{m_historyEnd, Count};
     if (Count <= 0)
         return kept;
-    FileStream &history = HistoryFile();
     const auto chunkSize = std::min<std::size_t>(static_cast<std::size_t>(Count), kCopyChunk);
     const auto chunk = ChunkBuffer(chunkSize);
-    for (std::int64_t done = 0; done < Count;) {
-        const auto n = static_cast<std::size_t>(std::min<std::int64_t>(Count - done, static_cast<std::int64_t>(chunkSize)));
-        Storage().ReadExact(chunk.get(), Pos + done, n);
-        history.WriteAll(chunk.get(), m_historyEnd, n);
-        m_historyEnd += static_cast<std::int64_t>(n);
-        done += static_cast<std::int64_t>(n);
-    }
+    Writing([&] {
+        FileStream &history = HistoryFile();
+        for (std::int64_t done = 0; done < Count;) {
+            const auto n =
+                static_cast<std::size_t>(std::min<std::int64_t>(Count - done, static_cast<std::int64_t>(chunkSize)));
+            Storage().ReadExact(chunk.get(), Pos + done, n);
+            history.WriteAll(chunk.get(), m_historyEnd, n);
+            m_historyEnd += static_cast<std::int64_t>(n);
+            done += static_cast<std::int64_t>(n);
+        }
+    });
     return kept;
 }
 
@@ -679,18 +627,20 @@ void DocumentStore::PutKeptBytes(std::int32_t Pos, std::int32_t Count, const Kep
         MoveData(Pos + Count, Pos + With.count, tail);
     } else if (With.count < Count) {
         MoveData(Pos + Count, Pos + With.count, tail);
-        Storage().SetSize(std::int64_t{size} - (Count - With.count));
+        Writing([&] { Storage().SetSize(std::int64_t{size} - (Count - With.count)); });
     }
     if (With.count > 0) {
         const auto chunkSize = std::min<std::size_t>(static_cast<std::size_t>(With.count), kCopyChunk);
         const auto chunk = ChunkBuffer(chunkSize);
-        for (std::int64_t done = 0; done < With.count;) {
-            const auto n =
-                static_cast<std::size_t>(std::min<std::int64_t>(With.count - done, static_cast<std::int64_t>(chunkSize)));
-            HistoryFile().ReadExact(chunk.get(), With.at + done, n);
-            Storage().WriteAll(chunk.get(), Pos + done, n);
-            done += static_cast<std::int64_t>(n);
-        }
+        Writing([&] {
+            for (std::int64_t done = 0; done < With.count;) {
+                const auto n = static_cast<std::size_t>(
+                    std::min<std::int64_t>(With.count - done, static_cast<std::int64_t>(chunkSize)));
+                HistoryFile().ReadExact(chunk.get(), With.at + done, n);
+                Storage().WriteAll(chunk.get(), Pos + done, n);
+                done += static_cast<std::int64_t>(n);
+            }
+        });
     }
     if (With.count != Count)
         DataSizeChanged();
@@ -713,7 +663,7 @@ EditView DocumentStore::Undo()
     PutKeptBytes(step.offset, step.inserted.count, step.removed);
     RestoreMarks(step, true);
     m_history.StepBack();
-    FModified = !m_history.AtSavedState();
+    SetModified(!m_history.AtSavedState());
     NotifyStateChanged();
     return step.viewBefore;
 }
@@ -724,7 +674,7 @@ EditView DocumentStore::Redo()
     PutKeptBytes(step.offset, step.removed.count, step.inserted);
     RestoreMarks(step, false);
     m_history.StepForward();
-    FModified = !m_history.AtSavedState();
+    SetModified(!m_history.AtSavedState());
     NotifyStateChanged();
     return step.viewAfter;
 }

@@ -23,7 +23,8 @@
 #include "hexeditor/change_marks.h"
 #include "hexeditor/edit_gate.h"
 #include "hexeditor/edit_history.h"
-#include "platform/posix/document_folder.h"
+#include "hexeditor/private_copy.h"
+#include "hexeditor/recovery.h"
 #include "platform/posix/file_stream.h"
 
 #include <sys/types.h>
@@ -33,6 +34,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,8 +101,9 @@ public:
     // The same for the open file `fd`, read from offset 0 to its end: its
     // extents are cloned where the file system can, and copied inside the
     // kernel otherwise. A stop asked by the progress hook raises
-    // LoadCancelled; a file that changed meanwhile raises SourceChanged.
-    bool LoadFromFile(int fd);
+    // LoadCancelled; a file that changed meanwhile (size, times, identity)
+    // raises SourceChanged. imagePath names the file for the record.
+    bool LoadFromFile(int fd, const std::string &imagePath = {});
     // A load or a save is running; no other may start until it ends.
     [[nodiscard]] bool Busy() const { return m_busy; }
     // Writes the document to AFileName, after a backup copy of it when
@@ -131,22 +134,29 @@ public:
     void SetModified(bool value);
     // Empty, or why no temporary file can be made ("Cannot create temporary
     // file ..." with the folder and the reason).
-    [[nodiscard]] const std::string &TempFolderProblem() const { return m_tempProblem; }
-    [[nodiscard]] const std::string &TempFileName() const { return FTempFileName; }
+    [[nodiscard]] const std::string &TempFolderProblem() const { return m_copy.FolderProblem(); }
+    [[nodiscard]] const std::string &TempFileName() const { return m_copy.FileName(); }
 
     // --- recovery ------------------------------------------------------------
     // The file the loaded document came from, for the record beside the
-    // temporary file; a successful save names its target there by itself.
-    void SetImageFile(const std::string &path);
-    [[nodiscard]] const RecoveryRecord &Record() const { return m_record; }
+    // temporary file (LoadFromFile and a successful save name it by
+    // themselves); its state is taken now when not given.
+    void SetImageFile(const std::string &path, std::optional<FileIdentity> identity = std::nullopt);
+    [[nodiscard]] const RecoveryRecord &Record() const { return m_copy.Record(); }
     // At destruction a modified document and its record stay for the next
     // start to offer back; an unmodified one goes as always.
     void KeepForRecovery() { m_keepForRecovery = true; }
     // Replaces the document by the one a dead window left, named as its
-    // image and modified, so that a save goes to the image under the backup
-    // rule; the leftover is removed. Raises like LoadFromStream and then
-    // leaves the leftover where it was.
+    // image (when known) and modified until saved: no undo brings it back
+    // to a saved state, since the file on disk does not hold it. The
+    // leftover is removed once the new document holds its bytes on disk.
+    // Raises like LoadFromFile and then leaves the leftover where it was.
     void Recover(Leftover &leftover);
+    // Empty while the record beside the document can be written; otherwise
+    // why unsaved edits are not protected against a crash, naming the
+    // folder. The hook is told when that changes.
+    [[nodiscard]] const std::string &ProtectionProblem() const { return m_copy.ProtectionProblem(); }
+    void SetOnProtectionChanged(Hook hook) { m_copy.SetOnProtectionChanged(std::move(hook)); }
     [[nodiscard]] bool HasDataStorage() const { return FDataStorage != nullptr; }
     // The name the backup of AFileName gets: its extension replaced by
     // BackupExtension, or BackupExtension appended when it has none.
@@ -234,14 +244,6 @@ private:
     // Puts the kept bytes With in place of the Count document bytes at Pos.
     void PutKeptBytes(std::int32_t Pos, std::int32_t Count, const KeptBytes &With);
     void RestoreMarks(const EditStep &Step, bool Before);
-    // Creates the temporary file fresh and private, moving to the next free
-    // name when something else stands at FTempFileName.
-    void CreateTempFile();
-    // Creates a new private file at FTempFileName or the next free name and
-    // makes that name FTempFileName. A failure raises with a message for
-    // the user, naming the file, the reason and the temporary folder.
-    FileStream CreateFreshTempFile();
-    void RemoveOwnTempFile();
     void StateChanged();
     // Grows the file to OldSize + Count (creating it if needed) and returns
     // OldSize; shared by insertion and appending.
@@ -249,19 +251,26 @@ private:
     // Records the reason of a failed save; returns false.
     bool FailSave(std::string reason);
     bool CopyFileSafely(const std::string &from, const std::string &to);
-    // Fills a new temporary file through `fill` and makes it the document
-    // only when that returned; on any failure the new file goes and the
-    // previous document stays.
-    void LoadWith(const std::function<void(FileStream &loaded)> &fill);
+    // Copies the open file fd whole into loaded (cloned where it can be);
+    // raises LoadCancelled on a stop and SourceChanged when fd moved.
+    void CopyWholeFile(int fd, FileStream &loaded);
+    // Fills a new temporary file through `fill` and makes it the document,
+    // described by `record`, only when that returned; on any failure the
+    // new file goes and the previous document stays.
+    void LoadWith(const std::function<void(FileStream &loaded)> &fill, const RecoveryRecord &record);
+    // Runs a step that writes into the private folder; a failure names the
+    // folder, so the user knows where room is missing.
+    template <typename Step> void Writing(Step &&step);
     // Marks a load or save as running for its lifetime; raises when one is.
     [[nodiscard]] std::shared_ptr<void> BeginBusy();
     [[nodiscard]] bool ReportProgress(std::int64_t done, std::int64_t total) const;
     bool WriteDocumentSafely(const std::string &to);
-    // Brings the record beside the temporary file up to date; best effort,
-    // since recovery is an extra.
-    void WriteRecord();
+    // Brings the record beside the temporary file up to date with the
+    // image and the modified flag.
+    void UpdateRecord();
 
-    std::string FTempFileName;
+    // The private file (FTempFileName) and its record.
+    PrivateCopy m_copy;
     std::unique_ptr<FileStream> FDataStorage;
     std::int32_t FDataSize = -1;
     std::vector<std::uint8_t> FCacheBuffer;
@@ -272,15 +281,9 @@ private:
     bool m_createBackup = true;
     std::string m_backupExtension = ".bak";
 
-    // The temporary file at FTempFileName was created by this store; only
-    // then may it be removed or replaced.
-    bool m_ownsTempFile = false;
-    // Tick count that FTempFileName was made from; the next free name is
-    // taken from its successors.
-    std::uint32_t m_tempTick = 0;
-    DocumentFolder m_folder;
-    std::string m_tempProblem;
-    RecoveryRecord m_record;
+    // The file the document came from or was saved to, as it was then.
+    std::string m_imagePath;
+    std::optional<FileIdentity> m_imageIdentity;
     bool m_keepForRecovery = false;
     Hook m_onStateChanged;
     Hook m_statePoster;

@@ -72,6 +72,9 @@ public:
 
     // The present state is the one on disk now.
     void MarkSaved() { m_savedAt = m_position; }
+    // No state of the history is on disk (a recovered document): undo and
+    // redo never reach a saved state until the next save.
+    void ForgetSavedState() { m_savedAt.reset(); }
     // Whether undo and redo have come back to the state of the last load
     // or save.
     [[nodiscard]] bool AtSavedState() const { return m_savedAt == m_position; }

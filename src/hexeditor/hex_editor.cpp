@@ -89,11 +89,11 @@ bool THexEditor::LoadFromStream(std::istream &Stream)
     return true;
 }
 
-bool THexEditor::LoadFromFile(int fd)
+bool THexEditor::LoadFromFile(int fd, const std::string &imagePath)
 {
     {
         BusyCursor busy(viewport());
-        FDocument.LoadFromFile(fd);
+        FDocument.LoadFromFile(fd, imagePath);
     }
     FSelecting = false;
     FocusCell(2, 0, true);

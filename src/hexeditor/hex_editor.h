@@ -44,7 +44,7 @@ public:
     bool LoadFromStream(std::istream &Stream);
     // The same for the open file fd, cloned or copied inside the kernel
     // (DocumentStore::LoadFromFile).
-    bool LoadFromFile(int fd);
+    bool LoadFromFile(int fd, const std::string &imagePath = {});
     // Takes over the document a dead window left, as a load does, but named
     // as its image and modified (DocumentStore::Recover).
     void Recover(Leftover &leftover);

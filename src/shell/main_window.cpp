@@ -140,6 +140,7 @@ TForm1::TForm1(Dialogs *dialogs, QWidget *parent)
 
     CreateControls();
     ConnectHandlers();
+    He->Document().SetOnProtectionChanged([this] { ProtectionChanged(); });
     CreateShortcuts();
 
     move(kLeft, kTop);

@@ -136,6 +136,10 @@ private:
     void LoadFile(const QString &fileName, const QByteArray &nativeName = {});
     // Offers one leftover; true when it was recovered.
     bool OfferLeftover(Leftover &leftover);
+    [[nodiscard]] static QString RecoveryQuestion(const Leftover &leftover);
+    // The record beside the document can no longer be written, or can be
+    // again: the user hears of the first once.
+    void ProtectionChanged();
     void ResizeEditor();
     void CreateShortcuts();
     void CreateNavigationShortcuts();

@@ -71,7 +71,7 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     // they were too, so all of them go on describing the last good Open.
     try {
         const MainWindowProgress progress(He->Document(), *Bar1);
-        He->LoadFromFile(file.Handle());
+        He->LoadFromFile(file.Handle(), path);
     } catch (const LoadCancelled &) {
         return;
     } catch (const SourceChanged &) {
@@ -84,7 +84,6 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     // The image takes its bytes from the editor's copy: both copies hold
     // the same bytes, read straight into memory sized to them.
     DocumentStore &document = He->Document();
-    document.SetImageFile(path);
     m_imagePath = path;
     const std::int32_t size = document.GetDataSize();
     const auto head = static_cast<std::int32_t>(std::min(size, ImageCapacity));

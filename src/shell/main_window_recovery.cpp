@@ -5,12 +5,14 @@
 
 #include "hexeditor/hex_editor.h"
 #include "platform/error_box.h"
+#include "hexeditor/recovery.h"
 #include "platform/posix/document_folder.h"
 #include "platform/status_bar.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -33,7 +35,7 @@ bool TForm1::StartUp()
         m_dialogs->ShowMessage(this, MessageKind::Error, QString::fromStdString(problem));
         return false;
     }
-    std::vector<Leftover> leftovers = DocumentFolder::Locate().CollectLeftovers();
+    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Locate());
     // One window holds one document: after a recovery the others wait for
     // the next start.
     return std::any_of(leftovers.begin(), leftovers.end(), [this](Leftover &leftover) {
@@ -41,14 +43,35 @@ bool TForm1::StartUp()
     });
 }
 
-bool TForm1::OfferLeftover(Leftover &leftover)
+QString TForm1::RecoveryQuestion(const Leftover &leftover)
 {
-    const QString name = leftover.record.imagePath.empty() ? QStringLiteral("Untitled")
-                                                           : QFile::decodeName(leftover.record.imagePath.c_str());
     const QString date =
         QDateTime::fromSecsSinceEpoch(leftover.editTime).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const Answer answer =
-        m_dialogs->Ask(this, QStringLiteral("Recover the unsaved edits of %1 from %2?").arg(name, date), kRecoveryAnswers);
+    if (!leftover.record)
+        return QStringLiteral("Recover unsaved edits of an unknown file from %1?\n"
+                              "What they were made to is not known; Save then asks for a name.")
+            .arg(date);
+    const QString name = leftover.record->imagePath.empty()
+                             ? QStringLiteral("Untitled")
+                             : QFile::decodeName(leftover.record->imagePath.c_str());
+    QString text = QStringLiteral("Recover the unsaved edits of %1 from %2?").arg(name, date);
+    switch (leftover.image) {
+    case ImageOnDisk::Changed:
+        text += QStringLiteral("\n%1 changed on disk since; saving over it asks first.").arg(name);
+        break;
+    case ImageOnDisk::Gone:
+        text += QStringLiteral("\n%1 is no longer on disk.").arg(name);
+        break;
+    case ImageOnDisk::Unknown:
+    case ImageOnDisk::Unchanged:
+        break;
+    }
+    return text;
+}
+
+bool TForm1::OfferLeftover(Leftover &leftover)
+{
+    const Answer answer = m_dialogs->Ask(this, RecoveryQuestion(leftover), kRecoveryAnswers);
     if (answer == Answer::Discard) {
         DocumentFolder::RemoveDocument(leftover.documentPath);
         return false;
@@ -69,14 +92,29 @@ bool TForm1::OfferLeftover(Leftover &leftover)
     document.ReadBuffer(head.data(), 0, static_cast<std::int32_t>(head.size()));
     (void)m_image.Fill(head);
     ImageChanged();
-    m_imagePath = leftover.record.imagePath;
-    // What is on disk is not what the document holds, so nothing is known
-    // of the file to compare with later.
-    if (!leftover.record.imagePath.empty())
-        DocumentMatchesFile(name, std::nullopt);
+    const std::string image = leftover.record ? leftover.record->imagePath : std::string();
+    m_imagePath = image;
+    const QString name = image.empty() ? QStringLiteral("Untitled") : QFile::decodeName(image.c_str());
+    // The file on disk is compared with the state the record gives, so a
+    // save over a file that changed since the edits were made asks first.
+    DocumentMatchesFile(image.empty() ? QString() : name, leftover.record ? leftover.record->image : std::nullopt);
+    if (!image.empty())
+        Save.FileName = name;
     Status->SetPanelText(0, name);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     return true;
+}
+
+void TForm1::ProtectionChanged()
+{
+    const std::string &problem = He->Document().ProtectionProblem();
+    if (problem.empty())
+        return;
+    // Said after the edit that found it has ended: a box inside an edit
+    // would run the event loop in its middle.
+    QTimer::singleShot(0, this, [this, text = QString::fromStdString(problem)] {
+        m_dialogs->ShowMessage(this, MessageKind::Error, text);
+    });
 }
 
 void TForm1::CloseForSignal()

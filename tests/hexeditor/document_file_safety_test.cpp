@@ -406,10 +406,13 @@ TEST_F(DocumentFileSafetyTest, ModifiedDocumentKeptForRecoveryComesBackNamedAsIt
     EXPECT_EQ(DirEntries(), (std::vector<std::string>{fs::path(kept).filename().string(),
                                                        fs::path(kept).filename().string() + ".record"}));
 
-    std::vector<Leftover> leftovers = DocumentFolder::Locate().CollectLeftovers();
+    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Locate());
     ASSERT_EQ(leftovers.size(), 1u);
-    EXPECT_EQ(leftovers[0].record.imagePath, image.string());
-    EXPECT_EQ(leftovers[0].record.imageSize, 5000);
+    ASSERT_TRUE(leftovers[0].record);
+    EXPECT_EQ(leftovers[0].record->imagePath, image.string());
+    ASSERT_TRUE(leftovers[0].record->image);
+    EXPECT_EQ(leftovers[0].record->image->size, 5000);
+    EXPECT_EQ(leftovers[0].image, ImageOnDisk::Unchanged);
     DocumentStore store;
     store.Recover(leftovers[0]);
 

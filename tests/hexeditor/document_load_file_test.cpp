@@ -121,6 +121,15 @@ const DuringLoad kDuringLoad[] = {
          return true;
      },
      false},
+    // Only the change time tells: the writer put the modification time back.
+    {"RewrittenWithTheTimeSetBack",
+     [](const fs::path &p) {
+         const auto time = fs::last_write_time(p);
+         std::fstream(p, std::ios::binary | std::ios::in | std::ios::out) << "XY";
+         fs::last_write_time(p, time);
+         return true;
+     },
+     false},
 };
 
 TEST_F(DocumentLoadFileTest, StoppedOrTornLoadKeepsThePreviousDocument)

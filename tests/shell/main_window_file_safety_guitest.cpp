@@ -7,10 +7,13 @@
 #include "hexeditor/hex_editor.h"
 #include "platform/posix/document_folder.h"
 #include "platform/status_bar.h"
+#include "support/fault_folders.h"
 #include "support/scoped_env.h"
 
 #include <QProgressBar>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace quorvane::testing {
@@ -182,6 +185,141 @@ TEST_F(WindowFileSafetyTest, NextStartOffersTheEditsBack)
             EXPECT_FALSE(later.StartUp());
         }
     }
+}
+
+// Recovered edits are on no disk but in the document: no undo, however far,
+// makes the window forget them.
+TEST_F(WindowFileSafetyTest, RecoveredEditsStayModifiedThroughUndo)
+{
+    DieWithUnsavedEdits();
+    dialogs.QueueAnswer(Answer::Recover);
+    auto window = std::make_unique<TForm1>(&dialogs);
+    window->show();
+    ASSERT_TRUE(window->StartUp());
+    TypeAt(*window, 5, "7");
+    QTest::keyClick(window->He, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window->He, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(window->He->Modified());
+
+    // Closing asks; a signal keeps them for the next start.
+    dialogs.questions.clear();
+    dialogs.QueueAnswer(Answer::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].text, "Save changes to phone.bin?");
+    window->CloseForSignal();
+    window.reset();
+    dialogs.questions.clear();
+    dialogs.QueueAnswer(Answer::Recover);
+    TForm1 later(&dialogs);
+    ASSERT_TRUE(later.StartUp());
+    EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
+    dialogs.Choose(Path("kept.bin"));
+    QTest::mouseClick(later.SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(ReadFile(Path("kept.bin")), Edited());
+}
+
+TEST_F(WindowFileSafetyTest, ADocumentWithoutItsRecordIsOfferedAsOfAnUnknownFile)
+{
+    DieWithUnsavedEdits();
+    for (const std::string &name : Documents()) {
+        const fs::path path = fs::path(m_dir.path().toStdString()) / "quorvane" / "documents" / name;
+        if (name.ends_with(".record"))
+            fs::remove(path);
+        else
+            fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+    }
+    dialogs.questions.clear();
+    dialogs.QueueAnswer(Answer::Recover);
+    TForm1 window(&dialogs);
+    window.show();
+    ASSERT_TRUE(window.StartUp());
+
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].text.startsWith("Recover unsaved edits of an unknown file from "))
+        << dialogs.questions[0].text.toStdString();
+    EXPECT_TRUE(window.He->Modified());
+    EXPECT_EQ(window.Status->PanelText(0), "Untitled");
+    // Saved under a name the user gives, and the image is never touched.
+    dialogs.Choose(Path("named.bin"));
+    QTest::mouseClick(window.SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(ReadFile(Path("named.bin")), Edited());
+    EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
+    window.CloseWithoutQuestion();
+}
+
+TEST_F(WindowFileSafetyTest, AnImageChangedSinceTheEditsIsSaidAndNotOverwrittenUnasked)
+{
+    DieWithUnsavedEdits();
+    // Rewritten in place by another program, its time put back.
+    const auto time = fs::last_write_time(m_source.toStdString());
+    std::string newer(m_bytes.begin(), m_bytes.end());
+    newer[1] = '\x5A';
+    { std::ofstream(m_source.toStdString(), std::ios::binary | std::ios::trunc) << newer; }
+    fs::last_write_time(m_source.toStdString(), time);
+
+    dialogs.questions.clear();
+    dialogs.QueueAnswer(Answer::Recover);
+    TForm1 window(&dialogs);
+    window.show();
+    ASSERT_TRUE(window.StartUp());
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].text.contains("phone.bin changed on disk since"))
+        << dialogs.questions[0].text.toStdString();
+
+    dialogs.QueueAnswer(Answer::No);
+    dialogs.Choose(m_source);
+    QTest::mouseClick(window.SpeedButton3, Qt::LeftButton);
+    ASSERT_EQ(dialogs.questions.size(), 2u);
+    EXPECT_EQ(dialogs.questions[1].text, "phone.bin changed on disk since it was read.\nOverwrite it with the document?");
+    EXPECT_EQ(ReadFile(m_source), newer);
+    EXPECT_TRUE(window.He->Modified());
+    window.CloseWithoutQuestion();
+}
+
+// On a nearly full file system: the edit that fails names the folder, and
+// the user hears once that the edits are not protected.
+TEST_F(WindowFileSafetyTest, AFullStateFolderIsSaidOnceAndNamed)
+{
+    const auto full = NearlyFullFolder();
+    if (!full)
+        GTEST_SKIP() << kNoFullFolder;
+    const fs::path state = *full / "state";
+    fs::create_directory(state);
+    m_env.Set("XDG_STATE_HOME", state.string());
+    const QString folder = QString::fromStdString((state / "quorvane" / "documents").string() + "/");
+    auto window = std::make_unique<TForm1>(&dialogs);
+    window->show();
+    ASSERT_TRUE(window->OpenFile(m_source));
+    const fs::path filler = *full / "filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    dialogs.messages.clear();
+    // The application's error box shows what an edit raises; here it is
+    // caught on its way there.
+    QStringList editErrors;
+    for (const int offset : {0, 1}) {
+        try {
+            TypeAt(*window, offset, "c");
+        } catch (const std::exception &error) {
+            editErrors.push_back(QString::fromUtf8(error.what()));
+        }
+        QCoreApplication::processEvents();
+    }
+
+    EXPECT_EQ(editErrors, QStringList(2, "The document in " + folder + " cannot be changed: No space left on device"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "The folder " + folder +
+                                            " is full.\nUnsaved edits are not protected against a crash until "
+                                            "space is freed there.");
+    fs::remove(filler);
+    window->CloseWithoutQuestion();
+    window.reset();
+    fs::remove_all(state);
 }
 
 TEST_F(WindowFileSafetyTest, ExportNeverReplacesTheOpenImage)

@@ -247,5 +247,18 @@ TEST_F(ChangedOnDisk, AFileReplacedWithTheSameSizeIsNoticed)
     EXPECT_EQ(ReadFile(m_first), other);
 }
 
+TEST_F(ChangedOnDisk, ARewriteInPlaceWithTheTimeSetBackIsNoticed)
+{
+    TypeAt(3, "ab");
+    // Same size, same inode, same modification time: only the change time
+    // tells.
+    const auto time = std::filesystem::last_write_time(m_first.toStdString());
+    ChangeBehindTheWindow(std::string(64, 'y'));
+    std::filesystem::last_write_time(m_first.toStdString(), time);
+    SaveTo(m_first, Answer::No);
+    EXPECT_EQ(dialogs.questions.size(), 1U);
+    EXPECT_EQ(ReadFile(m_first), std::string(64, 'y'));
+}
+
 } // namespace
 } // namespace quorvane::testing

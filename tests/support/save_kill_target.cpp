@@ -8,7 +8,11 @@
 // documents ("leftover IMAGE VALUE", VALUE the byte the document holds, or
 // "mixed") and discards them.
 #include "hexeditor/document_store.h"
+#include "hexeditor/recovery.h"
 #include "platform/posix/document_folder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,13 +29,13 @@ using quorvane::DocumentStore;
 
 int Collect()
 {
-    for (quorvane::Leftover &leftover : DocumentFolder::Locate().CollectLeftovers()) {
+    for (quorvane::Leftover &leftover : quorvane::CollectLeftovers(DocumentFolder::Locate())) {
         std::ifstream in(leftover.documentPath, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string value = "mixed";
         if (!bytes.empty() && std::all_of(bytes.begin(), bytes.end(), [&](char c) { return c == bytes[0]; }))
             value = std::to_string(static_cast<unsigned char>(bytes[0]));
-        std::cout << "leftover " << leftover.record.imagePath << ' ' << value << '\n';
+        std::cout << "leftover " << (leftover.record ? leftover.record->imagePath : "?") << ' ' << value << '\n';
         DocumentFolder::RemoveDocument(leftover.documentPath);
     }
     return 0;
@@ -50,9 +54,11 @@ int main(int argc, char **argv)
     const std::string image = argv[1];
     int value = std::stoi(argv[2]);
     DocumentStore store;
-    std::ifstream in(image, std::ios::binary);
-    store.LoadFromStream(in);
-    store.SetImageFile(image);
+    const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    store.LoadFromFile(fd, image);
+    ::close(fd);
     // The first save of a store names the document; from the second on the
     // backup rule applies.
     store.SetModified(true);

@@ -9,12 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <dirent.h>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,10 +24,6 @@ namespace {
 constexpr int kMaxNameTries = 4096;
 constexpr std::string_view kDocumentExtension = ".QHTF";
 constexpr std::string_view kRecordExtension = ".record";
-constexpr std::string_view kRecordHeader = "quorvane-document 1";
-// A document without a record this young may be one a starting window has
-// just made and not yet described.
-constexpr std::time_t kRecordGraceSeconds = 10;
 
 std::string ErrorText(int error)
 {
@@ -112,48 +105,6 @@ bool IsDocumentName(std::string_view name)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
-std::string Escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == '%' || byte == 0x7F) {
-            std::array<char, 4> hex{};
-            std::snprintf(hex.data(), hex.size(), "%%%02X", byte);
-            out += hex.data();
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> Unescaped(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        unsigned value = 0;
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-        if (error != std::errc() || end != text.data() + i + 3)
-            return std::nullopt;
-        out += static_cast<char>(value);
-        i += 2;
-    }
-    return out;
-}
-
-template <typename Number> bool ParseNumber(std::string_view text, Number &value)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
 std::optional<std::string> ReadSmallFile(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -174,52 +125,6 @@ std::optional<std::string> ReadSmallFile(const std::string &path)
 }
 
 } // namespace
-
-std::string RecordText(const RecoveryRecord &record)
-{
-    std::ostringstream out;
-    out << kRecordHeader << '\n'
-        << "image=" << Escaped(record.imagePath) << '\n'
-        << "size=" << record.imageSize << '\n'
-        << "time=" << record.imageTime << '\n'
-        << "modified=" << (record.modified ? 1 : 0) << '\n'
-        << "end\n";
-    return out.str();
-}
-
-std::optional<RecoveryRecord> ParseRecord(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto newline = text.find('\n');
-        if (newline == std::string_view::npos)
-            return std::nullopt; // cut short
-        lines.push_back(text.substr(0, newline));
-        text.remove_prefix(newline + 1);
-    }
-    if (lines.size() != 6 || lines[0] != kRecordHeader || lines[5] != "end")
-        return std::nullopt;
-    const auto value = [&](std::size_t index, std::string_view key) -> std::optional<std::string_view> {
-        const std::string_view line = lines[index];
-        if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != '=')
-            return std::nullopt;
-        return line.substr(key.size() + 1);
-    };
-    RecoveryRecord record;
-    const auto image = value(1, "image");
-    const auto size = value(2, "size");
-    const auto time = value(3, "time");
-    const auto modified = value(4, "modified");
-    if (!image || !size || !time || !modified)
-        return std::nullopt;
-    const auto path = Unescaped(*image);
-    if (!path || !ParseNumber(*size, record.imageSize) || !ParseNumber(*time, record.imageTime) ||
-        (*modified != "0" && *modified != "1"))
-        return std::nullopt;
-    record.imagePath = *path;
-    record.modified = *modified == "1";
-    return record;
-}
 
 DocumentFolder DocumentFolder::Locate()
 {
@@ -313,28 +218,64 @@ std::string DocumentFolder::RecordPathOf(const std::string &documentPath)
     return documentPath + std::string(kRecordExtension);
 }
 
-bool DocumentFolder::WriteRecord(const std::string &documentPath, const RecoveryRecord &record)
+FileStream DocumentFolder::CreateUnnamed() const
+{
+    if (!Usable())
+        return FileStream(-1);
+    const int fd = ::open(m_path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return FileStream(-1);
+    FileStream file(fd);
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
+    return file;
+}
+
+int DocumentFolder::Link(const FileStream &file, const std::string &path)
+{
+    // Through /proc: linking by descriptor alone needs a privilege.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Handle());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return errno;
+    return 0;
+}
+
+int DocumentFolder::WriteRecord(const std::string &documentPath, std::string_view text)
 {
     const std::string path = RecordPathOf(documentPath);
     const std::string fresh = path + ".new";
     ::unlink(fresh.c_str());
     const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return false;
+        return errno;
     FileStream file(fd);
     try {
-        const std::string text = RecordText(record);
         file.WriteAll(text.data(), 0, text.size());
+        if (::fsync(fd) != 0)
+            throw std::system_error(errno, std::generic_category());
         file.Close();
-    } catch (const std::system_error &) {
+    } catch (const std::system_error &error) {
         ::unlink(fresh.c_str());
-        return false;
+        return error.code().value() != 0 ? error.code().value() : EIO;
     }
     if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         ::unlink(fresh.c_str());
-        return false;
+        return error;
     }
-    return true;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return errno;
+    // Some file systems (FAT through FUSE) cannot sync a folder; the rename
+    // itself has happened.
+    const int synced = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+    ::close(dir);
+    return synced;
+}
+
+std::optional<std::string> DocumentFolder::ReadRecord(const std::string &documentPath)
+{
+    return ReadSmallFile(RecordPathOf(documentPath));
 }
 
 void DocumentFolder::RemoveDocument(const std::string &documentPath)
@@ -346,9 +287,9 @@ void DocumentFolder::RemoveDocument(const std::string &documentPath)
     ::unlink(documentPath.c_str());
 }
 
-std::vector<Leftover> DocumentFolder::CollectLeftovers() const
+std::vector<OrphanDocument> DocumentFolder::ClaimOrphans() const
 {
-    std::vector<Leftover> found;
+    std::vector<OrphanDocument> found;
     if (!Usable())
         return found;
     DIR *dir = ::opendir(m_path.c_str());
@@ -358,7 +299,6 @@ std::vector<Leftover> DocumentFolder::CollectLeftovers() const
     while (const dirent *entry = ::readdir(dir))
         names.emplace_back(entry->d_name);
     ::closedir(dir);
-    const std::time_t now = std::time(nullptr);
 
     for (const std::string &name : names) {
         if (!IsDocumentName(name))
@@ -374,37 +314,22 @@ std::vector<Leftover> DocumentFolder::CollectLeftovers() const
         // A live window holds its document locked.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
             continue;
-        const auto text = ReadSmallFile(RecordPathOf(path));
-        const auto record = text ? ParseRecord(*text) : std::nullopt;
-        if (!record) {
-            if (now - st.st_ctime >= kRecordGraceSeconds)
-                RemoveDocument(path);
-            continue;
-        }
-        if (!record->modified) {
-            RemoveDocument(path);
-            continue;
-        }
-        Leftover leftover;
-        leftover.documentPath = path;
-        leftover.record = *record;
-        leftover.editTime = st.st_mtime;
-        leftover.document = std::move(document);
-        found.push_back(std::move(leftover));
+        found.push_back({path, std::move(document), st.st_size, st.st_mtime, st.st_ctime});
     }
 
     // Records whose document is gone describe nothing.
     for (const std::string &name : names) {
-        if (!HasSuffix(name, kRecordExtension))
+        const bool record = HasSuffix(name, kRecordExtension);
+        const bool fresh = HasSuffix(name, std::string(kRecordExtension) + ".new");
+        if (!record && !fresh)
             continue;
-        const std::string document = m_path + name.substr(0, name.size() - kRecordExtension.size());
+        const std::string base = name.substr(0, name.find(kRecordExtension));
         struct stat st {};
-        if (IsDocumentName(name.substr(0, name.size() - kRecordExtension.size())) &&
-            ::lstat(document.c_str(), &st) != 0 && errno == ENOENT)
+        if (IsDocumentName(base) && ::lstat((m_path + base).c_str(), &st) != 0 && errno == ENOENT)
             ::unlink((m_path + name).c_str());
     }
     std::sort(found.begin(), found.end(),
-              [](const Leftover &a, const Leftover &b) { return a.editTime < b.editTime; });
+              [](const OrphanDocument &a, const OrphanDocument &b) { return a.editTime < b.editTime; });
     return found;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The private folder that holds the editor's temporary documents, and the
-// small record kept beside each of them so that the edits of a window that
-// died (a kill, a power cut, a lost display) can be offered back.
+// The private folder that holds the editor's temporary documents and the
+// small record beside each of them (hexeditor/recovery_record.h): where it
+// is, and the file operations on its names.
 //
 // The folder is $XDG_STATE_HOME/quorvane/documents (~/.local/state/... by
 // default): on disk, so it survives a reboot, and nobody else's business.
@@ -23,27 +23,14 @@
 
 namespace quorvane {
 
-// What a document's record says about it.
-struct RecoveryRecord {
-    std::string imagePath;       // the file the document came from or was saved to; empty when unknown
-    std::int64_t imageSize = -1; // the image's size when it was opened or saved, -1 when unknown
-    std::int64_t imageTime = 0;  // its modification time then, seconds since the epoch
-    bool modified = false;       // the document holds edits that were never saved
-
-    friend bool operator==(const RecoveryRecord &, const RecoveryRecord &) = default;
-};
-
-[[nodiscard]] std::string RecordText(const RecoveryRecord &record);
-// Nothing when the text is not a complete record.
-[[nodiscard]] std::optional<RecoveryRecord> ParseRecord(std::string_view text);
-
-// A modified document whose window no longer lives. Its lock is held until
-// the object goes, so no other starting window offers it at the same time.
-struct Leftover {
-    std::string documentPath;
-    RecoveryRecord record;
-    std::int64_t editTime = 0; // when the document was last written, seconds since the epoch
-    FileStream document{-1};
+// A document file that no live window holds, locked for as long as the
+// object lives, so that no other starting window looks at it meanwhile.
+struct OrphanDocument {
+    std::string path;
+    FileStream file{-1};
+    std::int64_t size = 0;
+    std::int64_t editTime = 0;   // last written, seconds since the epoch
+    std::int64_t changeTime = 0; // last status change, seconds since the epoch
 };
 
 class DocumentFolder {
@@ -71,17 +58,30 @@ public:
     // std::runtime_error with a message for the user.
     [[nodiscard]] FileStream CreateDocument(std::uint32_t &tick, std::string &path) const;
 
+    // A new, owner-only, locked file in the folder that has no name yet, so
+    // that nothing is left behind if the program dies before Link. Holds
+    // no descriptor (-1) where the file system cannot make one.
+    [[nodiscard]] FileStream CreateUnnamed() const;
+    // Gives a file of CreateUnnamed the name `path`; 0 or the errno
+    // (EEXIST when something stands there).
+    [[nodiscard]] static int Link(const FileStream &file, const std::string &path);
+
     // The record's place beside a document.
     [[nodiscard]] static std::string RecordPathOf(const std::string &documentPath);
-    // Replaces the record whole (a new file renamed over the old one).
-    static bool WriteRecord(const std::string &documentPath, const RecoveryRecord &record);
+    // Replaces the record whole: a new file, synced, renamed over the old
+    // one, and the folder synced, so a crash leaves the old record or the
+    // new one. 0 or the errno of the step that failed.
+    [[nodiscard]] static int WriteRecord(const std::string &documentPath, std::string_view text);
+    // The record's text; nothing when there is none or it is not a small
+    // regular file of this user.
+    [[nodiscard]] static std::optional<std::string> ReadRecord(const std::string &documentPath);
     // Removes a document and its record.
     static void RemoveDocument(const std::string &documentPath);
 
-    // Documents of windows that no longer live. Unmodified ones, records
-    // without a document and half-written records are removed on the way;
-    // modified ones are returned, oldest first, each locked.
-    [[nodiscard]] std::vector<Leftover> CollectLeftovers() const;
+    // The documents of windows that no longer live, each opened and locked,
+    // oldest first. Records whose document is gone are removed on the way;
+    // no document is.
+    [[nodiscard]] std::vector<OrphanDocument> ClaimOrphans() const;
 
 private:
     std::string m_path;

@@ -1,7 +1,12 @@
 #pragma once
 // What tells a file on disk from the same name with other contents: the
-// device and inode it lives on, its size and its time of last change. Taken
-// when a file is read or written, compared before it is overwritten.
+// device and inode it lives on, its size, its time of last modification and
+// its time of last status change. The change time cannot be set back by a
+// program (touch -d sets only the modification time), so a rewrite that puts
+// the old modification time back still shows. Taken when a file is read or
+// written, compared before it is overwritten.
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <optional>
@@ -15,13 +20,19 @@ struct FileIdentity {
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
 
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
+[[nodiscard]] FileIdentity IdentityOf(const struct stat &info);
+
 // The identity of the file a path names (links followed), or nothing when
 // there is none or it cannot be asked.
 [[nodiscard]] std::optional<FileIdentity> IdentityOfFile(const std::string &path);
+// The same for an open file.
+[[nodiscard]] std::optional<FileIdentity> IdentityOfOpenFile(int fd);
 
 // Whether the file at path is no longer the one that identity was taken
 // from: replaced, rewritten or resized. A file that is gone has not changed

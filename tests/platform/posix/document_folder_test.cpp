@@ -1,5 +1,5 @@
 // The private document folder: which folder is used and when one is refused,
-// the record beside each document, and which documents count as left over.
+// and the file operations on its names.
 
 #include "platform/posix/document_folder.h"
 
@@ -182,72 +182,6 @@ TEST_F(DocumentFolderTest, TakenNamesAreSteppedOver)
     std::string path;
     const FileStream document = folder.CreateDocument(tick, path);
     EXPECT_EQ(path, folder.NameFor(9));
-}
-
-TEST(RecoveryRecordText, RoundTripsAndRefusesDamagedText)
-{
-    const RecoveryRecord record{"/media/stick/odd name%\nwith newline.bin", 262144, 1765000000, true};
-    const std::string text = RecordText(record);
-    EXPECT_EQ(ParseRecord(text), record);
-    // One line per field whatever the name holds.
-    EXPECT_NE(text.find("image=/media/stick/odd name%25%0Awith newline.bin\n"), std::string::npos) << text;
-
-    struct Case {
-        const char *name;
-        std::string text;
-    };
-    const Case damaged[] = {
-        {"cut_short", text.substr(0, text.size() - 3)},
-        {"empty", ""},
-        {"other_header", "quorvane-document 9" + text.substr(text.find('\n'))},
-        {"bad_number", "quorvane-document 1\nimage=/a\nsize=12x\ntime=0\nmodified=1\nend\n"},
-        {"bad_flag", "quorvane-document 1\nimage=/a\nsize=1\ntime=0\nmodified=yes\nend\n"},
-        {"bad_escape", "quorvane-document 1\nimage=/a%G1\nsize=1\ntime=0\nmodified=1\nend\n"},
-        {"dangling_escape", "quorvane-document 1\nimage=/a%4\nsize=1\ntime=0\nmodified=1\nend\n"},
-    };
-    for (const Case &c : damaged) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(ParseRecord(c.text).has_value());
-    }
-}
-
-TEST_F(DocumentFolderTest, LeftoversAreTheModifiedDocumentsOfDeadWindows)
-{
-    const DocumentFolder folder = DocumentFolder::Locate();
-    ASSERT_TRUE(folder.Usable());
-    const auto make = [&](std::uint32_t tick, std::optional<bool> modified) {
-        std::string path;
-        FileStream document = folder.CreateDocument(tick, path);
-        document.WriteAll("abc", 0, 3);
-        if (modified) {
-            EXPECT_TRUE(DocumentFolder::WriteRecord(path, {"/images/" + std::to_string(tick), 3, 0, *modified}));
-        }
-        return std::pair{path, std::move(document)};
-    };
-    auto [live, liveDocument] = make(1, true);
-    auto dead = make(2, true).first;
-    auto unmodified = make(3, false).first;
-    auto unrecorded = make(4, std::nullopt).first;
-    const std::string orphanRecord = DocumentFolder::RecordPathOf(folder.NameFor(5));
-    std::ofstream(orphanRecord) << RecordText({"/x", 1, 0, true});
-
-    std::vector<Leftover> leftovers = folder.CollectLeftovers();
-
-    ASSERT_EQ(leftovers.size(), 1u);
-    EXPECT_EQ(leftovers[0].documentPath, dead);
-    EXPECT_EQ(leftovers[0].record.imagePath, "/images/2");
-    EXPECT_TRUE(leftovers[0].record.modified);
-    EXPECT_TRUE(fs::exists(live));
-    EXPECT_FALSE(fs::exists(unmodified));
-    EXPECT_FALSE(fs::exists(DocumentFolder::RecordPathOf(unmodified)));
-    EXPECT_FALSE(fs::exists(orphanRecord));
-    // Just made, not yet described: it may be a window starting up.
-    EXPECT_TRUE(fs::exists(unrecorded));
-
-    // While one start holds a leftover, another does not offer it too.
-    EXPECT_TRUE(folder.CollectLeftovers().empty());
-    leftovers.clear();
-    EXPECT_EQ(folder.CollectLeftovers().size(), 1u);
 }
 
 } // namespace
