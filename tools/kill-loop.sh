@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SIGKILL at random moments of large saves, round after round (20 unless a
-# number is given). After each kill the image must hold one whole version
-# (every byte the same value, never a mix or a cut), a backup must be whole
-# too, and the next start must offer the unsaved edits back exactly when the
-# killed save had them. Everything happens in a folder of its own.
+# number is given), every other round with saves taken back by undo and
+# edited on. After each kill the image must hold one whole version (every
+# byte the same value, never a mix or a cut), a backup must be whole too,
+# and the next start must offer back every document that differs from the
+# image and nothing else. Everything happens in a folder of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUORVANE_BUILD_DIR:-$root/build}
@@ -31,9 +32,14 @@ uniform() {
   fi
 }
 
+# Each round kills one of two victims: the plain one fills and saves; the
+# --undo one also takes a save back with Ctrl+Z and edits on, so that the
+# document differs from the image while its modified flag never changed.
 value=1 offered=0
 for ((round = 1; round <= rounds; round++)); do
-  "$target" "$image" "$value" >"$work/out" 2>"$work/err" &
+  mode=()
+  ((round % 2 == 0)) && mode=(--undo)
+  "$target" "${mode[@]}" "$image" "$value" >"$work/out" 2>"$work/err" &
   pid=$!
   # A moment somewhere in the fills and saves of the first few versions.
   sleep "0.$((RANDOM % 9 + 1))$((RANDOM % 10))"
@@ -49,27 +55,21 @@ for ((round = 1; round <= rounds; round++)); do
     [[ $(uniform "$work/images/phone.bak") != mixed ]] || fail "the backup is torn"
   fi
   leftovers=$("$target" --collect)
+  # A document is removed only when it holds what the image holds, so any
+  # leftover differs from the image and names it.
+  if [[ -n $leftovers ]]; then
+    [[ $(wc -l <<<"$leftovers") -eq 1 && $leftovers == "leftover $image "* ]] || fail "unexpected leftovers: $leftovers"
+    [[ ${leftovers##* } != "$now" ]] || fail "a document equal to the image was offered: $leftovers"
+    offered=$((offered + 1))
+  fi
   case $last in
     "modified "*)
+      # Edits that the image does not hold are offered back.
       v=${last#modified }
-      if [[ $leftovers == "leftover $image $v" ]]; then
-        offered=$((offered + 1))
-      else
-        # Killed after the save had finished but before it said so.
-        [[ -z $leftovers && $now == "$v" ]] || fail "edits $v not offered back (got '$leftovers', image $now)"
-      fi
+      [[ $now == "$v" || -n $leftovers ]] || fail "edits $v not offered back (image $now)"
       ;;
     "saved "*)
       [[ $now == "${last#saved }" ]] || fail "the image holds $now after saving ${last#saved }"
-      # Killed once the next version was written but before it said so.
-      [[ -z $leftovers || $leftovers == "leftover $image $(((${last#saved } + 1) % 256))" ]] ||
-        fail "a saved document was offered back: $leftovers"
-      ;;
-    *)
-      # Killed in the first save, of the image as loaded: that document may
-      # be offered, holding what the image holds.
-      [[ -z $leftovers || $leftovers == "leftover $image $now" ]] ||
-        fail "a document other than the loaded image was offered back: $leftovers"
       ;;
   esac
   value=$(((now + 7) % 256))
