@@ -13,8 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <fstream>
+#include <random>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -25,8 +26,6 @@ namespace {
 
 // Larger writes gain nothing and would hold a single syscall for long.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-// The same limit the kernel applies to link chains.
-constexpr int kMaxLinkHops = 40;
 // Room left in a file name for the leading dot, ".XXXXXX" and the suffix.
 constexpr std::size_t kMaxBaseLength = 200;
 constexpr std::string_view kPartialSuffix = ".quorvane-partial";
@@ -51,65 +50,58 @@ std::string GroupName(gid_t gid)
     return entry ? entry->gr_name : std::to_string(gid);
 }
 
-std::string DirectoryOf(const std::string &path)
+// The name of an open file that path calls follow to the file itself,
+// whatever name it has now.
+std::string ProcPathOf(int fd)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
-std::string BaseOf(const std::string &path)
+// Six letters and digits for a partial file's name; O_EXCL makes them
+// unique, so they need not be unguessable.
+std::string RandomLetters()
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string letters(6, ' ');
+    std::ranges::generate(letters, [&] { return kLetters[pick(random)]; });
+    return letters;
 }
 
-// Follows the links of the last path component until a non-link or a missing
-// name; a dangling link therefore yields the file it would create.
-bool ResolveLinks(const std::string &path, std::string &resolved, int &error)
+bool IsPartialName(std::string_view name)
 {
-    resolved = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat st {};
-        if (::lstat(resolved.c_str(), &st) != 0) {
-            if (errno == ENOENT)
-                return true;
-            error = errno;
-            return false;
-        }
-        if (!S_ISLNK(st.st_mode))
-            return true;
-        // The kernel's protected-symlinks rule: in a sticky folder anyone may
-        // write to, only links of the user or of the folder's owner lead on.
-        struct stat folder {};
-        if (::stat(DirectoryOf(resolved).c_str(), &folder) != 0) {
-            error = errno;
-            return false;
-        }
-        const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-        if (shared && st.st_uid != ::geteuid() && st.st_uid != folder.st_uid) {
-            error = -1;
-            return false;
-        }
-        std::vector<char> target(PATH_MAX + 1);
-        const ssize_t n = ::readlink(resolved.c_str(), target.data(), target.size() - 1);
-        if (n < 0) {
-            error = errno;
-            return false;
-        }
-        std::string link(target.data(), static_cast<std::size_t>(n));
-        if (link.empty() || link.front() != '/') {
-            const auto slash = resolved.rfind('/');
-            if (slash != std::string::npos)
-                link = resolved.substr(0, slash + 1) + link;
-        }
-        resolved = std::move(link);
+    return name.size() > kPartialSuffix.size() + 8 && name.front() == '.' && name.ends_with(kPartialSuffix);
+}
+
+// RemoveStalePartialFiles within a folder held open (O_PATH will do).
+void RemoveStalePartialFilesAt(int folder)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR *dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
     }
-    error = ELOOP;
-    return false;
+    std::vector<std::string> stale;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (IsPartialName(entry->d_name))
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string &name : stale) {
+        const int fd = ::openat(listing, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Only our own files, and only those no living save holds.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(listing, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // The process umask without changing it: reading it through umask(2) would
@@ -164,9 +156,9 @@ void SafeFileWriter::RemovePartial()
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_partialPath.empty()) {
-        ::unlink(m_partialPath.c_str());
-        m_partialPath.clear();
+    if (!m_partialName.empty()) {
+        ::unlinkat(m_place.Folder(), m_partialName.c_str(), 0);
+        m_partialName.clear();
     }
 }
 
@@ -178,29 +170,20 @@ bool SafeFileWriter::Open()
         return Fail(EBUSY, "Already opened");
     if (m_targetPath.empty())
         return Fail(ENOENT);
+    if (!m_place.Resolve(m_targetPath))
+        return Fail(m_place.ErrorNumber(), m_place.ErrorText());
 
-    int error = 0;
-    if (!ResolveLinks(m_targetPath, m_resolvedPath, error)) {
-        if (error == -1)
-            return Fail(EACCES, "Permission denied: " + m_targetPath +
-                                    " is another user's link in a shared folder and is not followed");
-        return Fail(error);
-    }
-
-    struct stat st {};
-    if (::stat(m_resolvedPath.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return Fail(EISDIR);
+    if (m_place.File() >= 0) {
+        const struct stat &st = m_place.FileStatus();
         // A device or pipe cannot be replaced by renaming a file over it.
         if (!S_ISREG(st.st_mode))
             return Fail(EINVAL, "Not a regular file");
         // Renaming would get past a read-only target; writing in place would not.
-        if (::access(m_resolvedPath.c_str(), W_OK) != 0)
+        if (::faccessat(m_place.Folder(), m_place.Name().c_str(), W_OK, 0) != 0)
             return Fail(errno);
-        KeepAttributesOf(m_resolvedPath, st);
+        KeepAttributesOf(ProcPathOf(m_place.File()), st);
         m_targetLinks = st.st_nlink;
-    } else if (errno != ENOENT) {
-        return Fail(errno);
+        m_replaced = KeyOf(st);
     }
     if (!m_attributeSource.empty()) {
         struct stat source {};
@@ -208,47 +191,41 @@ bool SafeFileWriter::Open()
             return Fail(errno);
         KeepAttributesOf(m_attributeSource, source);
     }
+    RemoveStalePartialFilesAt(m_place.Folder());
+    return CreatePartial();
+}
 
-    const std::string folder = DirectoryOf(m_resolvedPath);
-    RemoveStalePartialFiles(folder);
-    std::string pattern = folder + "/." + BaseOf(m_resolvedPath).substr(0, kMaxBaseLength) + ".XXXXXX" +
-                          std::string(kPartialSuffix);
-    // mkostemps creates the name exclusively with mode 0600.
-    const int fd = ::mkostemps(pattern.data(), static_cast<int>(kPartialSuffix.size()), O_CLOEXEC);
-    if (fd < 0)
-        return Fail(errno);
-    // The lock tells a save running at the same time that this one lives.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
-    m_fd = fd;
-    m_partialPath = std::move(pattern);
-    return true;
+bool SafeFileWriter::CreatePartial()
+{
+    const std::string prefix = "." + m_place.Name().substr(0, kMaxBaseLength) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix + RandomLetters() + std::string(kPartialSuffix);
+        const int fd = ::openat(m_place.Folder(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return Fail(errno);
+        // The lock tells a save running at the same time that this one lives.
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        m_fd = fd;
+        m_partialName = std::move(name);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return Fail(errno);
+        m_new = KeyOf(st);
+        return true;
+    }
+    return Fail(EEXIST);
 }
 
 void RemoveStalePartialFiles(const std::string &folder)
 {
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    std::vector<std::string> stale;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() > kPartialSuffix.size() + 8 && name.front() == '.' &&
-            name.substr(name.size() - kPartialSuffix.size()) == kPartialSuffix)
-            stale.emplace_back(name);
-    }
-    ::closedir(dir);
-    for (const std::string &name : stale) {
-        const std::string path = folder + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        // Only our own files, and only those no living save holds.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
+    RemoveStalePartialFilesAt(fd);
+    ::close(fd);
 }
 
 bool SafeFileWriter::Write(const void *data, std::size_t size)
@@ -295,14 +272,14 @@ bool SafeFileWriter::Commit()
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
         return Fail(errno);
-    if (::rename(m_partialPath.c_str(), m_resolvedPath.c_str()) != 0)
+    if (::renameat(m_place.Folder(), m_partialName.c_str(), m_place.Folder(), m_place.Name().c_str()) != 0)
         return Fail(errno);
-    m_partialPath.clear();
+    m_partialName.clear();
     m_committed = true;
 
     // Makes the rename itself durable; the data is already safe, so a
     // failure here is not reported.
-    const int dir = ::open(DirectoryOf(m_resolvedPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::openat(m_place.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);

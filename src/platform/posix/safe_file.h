@@ -12,17 +12,34 @@
 //
 // A partial file is hidden and named ".NAME.XXXXXX.quorvane-partial"; the
 // one a killed save left behind is removed by the next save into its folder.
+//
+// The target's path is walked once, at Open, as ProtectedPath walks it; the
+// folder found is held open from then on, so the new file and the rename
+// land there whatever happens to the names on the way meanwhile.
+
+#include "platform/posix/protected_path.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvane {
+
+// A file by its device and inode: two names with the same key are one file.
+struct FileKey {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileKey &, const FileKey &) = default;
+    friend auto operator<=>(const FileKey &, const FileKey &) = default;
+};
+
+[[nodiscard]] inline FileKey KeyOf(const struct stat &st) { return {st.st_dev, st.st_ino}; }
 
 class SafeFileWriter {
 public:
@@ -40,11 +57,15 @@ public:
     void SetAttributeSource(std::string path) { m_attributeSource = std::move(path); }
 
     // Creates the new file beside the target (owner-only until Commit).
-    // A symbolic link as target is followed where the kernel's
-    // protected-symlinks rule would follow it: the file it names is
-    // replaced and the link stays. Another user's link in a shared sticky
-    // folder (/tmp) is refused.
+    // Symbolic links, as the target and as any folder of its path, are
+    // followed where the kernel's protected-symlinks rule would follow
+    // them: the file a link names is replaced and the link stays. Another
+    // user's link in a shared sticky folder (/tmp) is refused.
     [[nodiscard]] bool Open();
+    // After Open: the file Commit would replace, none when it makes a new
+    // one; and the new file, which Commit puts in its place.
+    [[nodiscard]] const std::optional<FileKey> &ReplacedFile() const { return m_replaced; }
+    [[nodiscard]] const std::optional<FileKey> &NewFile() const { return m_new; }
     // Appends bytes; after the first failure every further call fails too.
     [[nodiscard]] bool Write(const void *data, std::size_t size);
     [[nodiscard]] bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
@@ -75,15 +96,18 @@ public:
 private:
     bool Fail(int errorNumber);
     bool Fail(int errorNumber, std::string text);
+    bool CreatePartial();
     void RemovePartial();
     bool ApplyAttributes();
     // The file the new one takes its mode, owner, group and attributes from.
     void KeepAttributesOf(const std::string &path, const struct stat &st);
 
     std::string m_targetPath;
-    std::string m_resolvedPath; // after following symbolic links
-    std::string m_partialPath;
+    ProtectedPath m_place;       // the target's folder and name, from Open on
+    std::string m_partialName;   // in m_place's folder
     std::string m_attributeSource;
+    std::optional<FileKey> m_replaced;
+    std::optional<FileKey> m_new;
     WriteFunction m_write;
     bool m_customWrite = false;
     int m_fd = -1;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -243,6 +244,102 @@ TEST_F(SafeFileTest, SymlinkTargetIsWrittenThroughAndStaysALink)
     EXPECT_TRUE(fs::is_symlink(PathOf("hop1")));
     EXPECT_TRUE(fs::is_symlink(PathOf("hop2")));
     EXPECT_EQ(Get(PathOf("real/end.bin")), "chained");
+}
+
+// Another user's id for what root hands away; nobody on Debian.
+constexpr uid_t kOtherUser = 65534;
+
+// The link may stand for any folder of the path, not only for the last
+// name: "-o /tmp/planted/out.TXT" with /tmp/planted another user's link
+// to the victim's folder wrote into the victim's folder.
+TEST_F(SafeFileTest, LinksAnywhereInThePathAreFollowedOnlyWhereTheKernelWould)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "handing links to another user needs root; tools/fault-mounts.sh runs it";
+    struct Case {
+        const char *name;
+        bool sticky;       // the folder is a shared one like /tmp (1777)
+        uid_t linkOwner;   // who planted the link
+        uid_t folderOwner; // who owns the shared folder
+        const char *below; // the path written, below the shared folder
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link as the folder", true, kOtherUser, 0, "planted/out.TXT", false},
+        {"another user's link deeper in the path", true, kOtherUser, 0, "planted/inner/out.TXT", false},
+        {"another user's link as the last name", true, kOtherUser, 0, "planted-file", false},
+        {"own link as the folder", true, 0, 0, "planted/out.TXT", true},
+        {"the folder owner's link as the folder", true, kOtherUser, kOtherUser, "planted/out.TXT", true},
+        {"another user's link in a plain folder", false, kOtherUser, 0, "planted/out.TXT", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = m_dir / c.name;
+        const fs::path victim = root / "victim";
+        fs::create_directories(victim / "inner");
+        Put((victim / "out.TXT").string(), "victim's own");
+        Put((victim / "inner/out.TXT").string(), "victim's own");
+        const fs::path shared = root / "shared";
+        fs::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), c.sticky ? 01777 : 0777), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        for (const auto &[link, to] : {std::pair{"planted", victim}, std::pair{"planted-file", victim / "out.TXT"}}) {
+            fs::create_symlink(to, shared / link);
+            ASSERT_EQ(::lchown((shared / link).c_str(), c.linkOwner, c.linkOwner), 0);
+        }
+        const auto victimNames = quorvane::testing::NamesIn(victim);
+
+        const fs::path target = shared / c.below;
+        const auto result = WriteFileSafely(target.string(), "export");
+
+        EXPECT_EQ(static_cast<bool>(result), c.followed) << result.errorText;
+        const std::string written = c.followed ? "export" : "victim's own";
+        const std::string inside = std::string(c.below).find("inner") != std::string::npos ? "inner/out.TXT" : "out.TXT";
+        EXPECT_EQ(Get((victim / inside).string()), written);
+        EXPECT_EQ(quorvane::testing::NamesIn(victim), victimNames);
+        if (!c.followed) {
+            const std::string link = (shared / (std::string(c.below) == "planted-file" ? "planted-file" : "planted")).string();
+            EXPECT_EQ(result.errorNumber, EACCES);
+            EXPECT_EQ(result.errorText,
+                      "Permission denied: " + link + " is another user's link in a shared folder and is not followed");
+            EXPECT_EQ(quorvane::testing::NamesIn(shared), (std::vector<std::string>{"planted", "planted-file"}));
+        }
+    }
+}
+
+// Walked as the kernel walks it: ".." after a link leads to the parent of
+// the folder the link names, and a trailing slash asks for a folder.
+TEST_F(SafeFileTest, PathsAreWalkedAsTheKernelWalksThem)
+{
+    fs::create_directories(m_dir / "real/sub");
+    fs::create_directory(m_dir / "elsewhere");
+    fs::create_symlink(m_dir / "real/sub", m_dir / "elsewhere/to-sub");
+    Put(PathOf("plain.txt"), "plain");
+    struct Case {
+        std::string path;
+        std::string written; // the file that gets the bytes; empty when refused
+        int error;
+    };
+    const Case cases[] = {
+        {PathOf("elsewhere/to-sub/../out.txt"), PathOf("real/out.txt"), 0},
+        {PathOf("./real//sub/./out.txt"), PathOf("real/sub/out.txt"), 0},
+        {PathOf("real/"), "", EISDIR},
+        {PathOf("real/.."), "", EISDIR},
+        {PathOf("plain.txt/"), "", ENOTDIR},
+        {PathOf("plain.txt/x"), "", ENOTDIR},
+        {"/", "", EISDIR},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto result = WriteFileSafely(c.path, "walked");
+        EXPECT_EQ(result.errorNumber, c.error) << result.errorText;
+        if (!c.written.empty()) {
+            EXPECT_EQ(Get(c.written), "walked");
+            fs::remove(c.written);
+        }
+    }
+    EXPECT_EQ(Get(PathOf("plain.txt")), "plain");
+    EXPECT_TRUE(fs::is_empty(m_dir / "real/sub"));
 }
 
 TEST_F(SafeFileTest, UnwritableTargetsReportTheReason)
