@@ -1,5 +1,6 @@
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/image_batch.h"
 #include "cli/json_writer.h"
 
 #include "shell/field_diff.h"
@@ -82,24 +83,19 @@ std::string DifferenceJson(const FieldDifference &d, std::span<const std::uint8_
 int RunDiff(const Arguments &arguments)
 {
     // Both are read (and both named when they fail) before anything is compared.
-    const auto first = LoadImage(arguments.images.at(0));
-    const auto second = LoadImage(arguments.images.at(1));
-    if (!first || !second)
-        return kStatusFailure;
-
-    const std::span<const std::uint8_t> a = first->Bytes();
-    const std::span<const std::uint8_t> b = second->Bytes();
-    const auto differences = DiffFields(a, b);
-    std::string text;
-    for (const auto &d : differences) {
-        text += arguments.json ? DifferenceJson(d, a, b) : DifferenceLine(d, a, b);
-        text += '\n';
-    }
-    if (const auto error = WriteStandardOutput(text)) {
-        Complain("standard output", *error);
-        return kStatusFailure;
-    }
-    return differences.empty() ? 0 : 1;
+    const auto output = ReadConsistently(arguments.images, [&](Images images) {
+        const std::span<const std::uint8_t> a = images[0];
+        const std::span<const std::uint8_t> b = images[1];
+        const auto differences = DiffFields(a, b);
+        ImageOutput made;
+        made.status = differences.empty() ? 0 : 1;
+        for (const auto &d : differences) {
+            made.text += arguments.json ? DifferenceJson(d, a, b) : DifferenceLine(d, a, b);
+            made.text += '\n';
+        }
+        return made;
+    });
+    return output ? PrintOutput(arguments.images.front(), *output) : kStatusFailure;
 }
 
 } // namespace quorvane::cli

@@ -105,22 +105,19 @@ int RunFind(const Arguments &arguments)
 
     return ForEachImage(arguments.images, [&](const std::string &path, std::span<const std::uint8_t> image) {
         const FieldReport report = BuildFieldReport(image, arguments.number, describe);
-        std::string text;
+        ImageOutput output;
+        output.status = StatusOf(report.outcome);
         if (arguments.json) {
-            text = JsonReport(path, arguments.number, report, image) + '\n';
+            output.text = JsonReport(path, arguments.number, report, image) + '\n';
         } else {
+            const std::string prefix = named ? ShownImageName(path) + ": " : std::string();
             for (const auto &line : report.lines) {
-                if (named)
-                    text += ImageName(path) + ": ";
-                text += line;
-                text += '\n';
+                output.text += prefix;
+                output.text += line;
+                output.text += '\n';
             }
         }
-        if (const auto error = WriteStandardOutput(text)) {
-            Complain("standard output", *error);
-            return kStatusFailure;
-        }
-        return StatusOf(report.outcome);
+        return output;
     });
 }
 

@@ -40,25 +40,21 @@ int RunList(const Arguments &arguments)
     const bool named = arguments.images.size() > 1;
     return ForEachImage(arguments.images, [&](const std::string &path, std::span<const std::uint8_t> image) {
         const auto fields = ListFields(image);
-        std::string text;
+        ImageOutput output;
         if (arguments.json) {
             std::vector<JsonObject> objects;
             objects.reserve(fields.size());
             std::ranges::transform(fields, std::back_inserter(objects), FieldJson);
-            text = JsonObject().Add("image", ImageName(path)).Add("fields", objects).Text() + '\n';
+            output.text = JsonObject().Add("image", ImageName(path)).Add("fields", objects).Text() + '\n';
         } else {
+            const std::string prefix = named ? ShownImageName(path) + ": " : std::string();
             for (const auto &field : fields) {
-                if (named)
-                    text += ImageName(path) + ": ";
-                text += FieldLine(field);
-                text += '\n';
+                output.text += prefix;
+                output.text += FieldLine(field);
+                output.text += '\n';
             }
         }
-        if (const auto error = WriteStandardOutput(text)) {
-            Complain("standard output", *error);
-            return kStatusFailure;
-        }
-        return 0;
+        return output;
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/cli_arguments.h"
 #include "cli/commands.h"
+#include "cli/name_text.h"
 
 #include <malloc.h>
 
@@ -22,7 +23,8 @@ int main(int argc, char **argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseArguments(args);
     if (!parsed.arguments) {
-        std::fprintf(stderr, "quorvane-cli: %s\nTry 'quorvane-cli --help'.\n", parsed.error.c_str());
+        // The error may quote an argument, which may hold any byte.
+        std::fprintf(stderr, "quorvane-cli: %s\nTry 'quorvane-cli --help'.\n", EscapedText(parsed.error).c_str());
         return kStatusFailure;
     }
     const auto print = [](const char *text) {

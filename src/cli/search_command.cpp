@@ -11,9 +11,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -122,7 +124,7 @@ public:
         if (json)
             m_pending = "{\"image\":" + JsonString(ImageName(path)) + ",\"matches\":[";
         else if (named)
-            m_prefix = ImageName(path) + ": ";
+            m_prefix = ShownImageName(path) + ": ";
     }
 
     // False once standard output failed.
@@ -169,34 +171,67 @@ private:
     bool m_failed = false;
 };
 
+// Standard input may be a pipe of any length, so it is searched a chunk at
+// a time as it comes: each chunk after the first is led by the last
+// Length() - 1 bytes of the one before, so a match across the border is
+// found once, in the later chunk (it ends there), and memory stays at one
+// chunk. False, after complaining, when the input cannot be read.
+bool SearchStandardInput(const BytePattern &pattern, MatchPrinter &printer)
+{
+    const std::size_t overlap = pattern.Length() - 1;
+    std::vector<std::uint8_t> window(kSearchChunk + overlap);
+    std::size_t held = 0;    // bytes of the window in use
+    std::int64_t start = 0;  // the input offset of window[0]
+    for (bool ended = false; !ended;) {
+        const std::size_t kept = held;
+        while (held < window.size()) {
+            const ssize_t n = ::read(STDIN_FILENO, window.data() + held, window.size() - held);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                Complain(ImageName("-"), std::generic_category().message(errno));
+                return false;
+            }
+            if (n == 0) {
+                ended = true;
+                break;
+            }
+            held += static_cast<std::size_t>(n);
+        }
+        if (held == kept)
+            break;
+        const std::span<const std::uint8_t> bytes(window.data(), held);
+        const bool more = ForEachMatch(MemoryReader(bytes), static_cast<std::int64_t>(held), pattern,
+                                       [&](std::int64_t offset) { return printer.Add(start + offset); });
+        if (!more || printer.Failed())
+            return true;
+        const std::size_t keep = std::min(overlap, held);
+        std::memmove(window.data(), window.data() + (held - keep), keep);
+        start += static_cast<std::int64_t>(held - keep);
+        held = keep;
+    }
+    return true;
+}
+
 int SearchImage(const std::string &path, const BytePattern &pattern, const Arguments &arguments, bool named)
 {
-    std::vector<std::uint8_t> input;
+    MatchPrinter printer(path, arguments.json, named);
     ImageFile file;
-    ByteReader read;
-    std::int64_t size = 0;
     if (path == "-") {
-        auto bytes = ReadWholeStandardInput();
-        if (!bytes)
+        if (!SearchStandardInput(pattern, printer))
             return kStatusFailure;
-        input = std::move(*bytes);
-        read = MemoryReader(input);
-        size = static_cast<std::int64_t>(input.size());
     } else {
         if (!file.Open(path)) {
             Complain(ImageName(path), file.ErrorText());
             return kStatusFailure;
         }
-        read = FileReader(file.Handle());
-        size = file.Size();
-    }
-
-    MatchPrinter printer(path, arguments.json, named);
-    try {
-        (void)ForEachMatch(read, size, pattern, [&](std::int64_t offset) { return printer.Add(offset); });
-    } catch (const std::exception &error) {
-        Complain(ImageName(path), error.what());
-        return kStatusFailure;
+        try {
+            (void)ForEachMatch(FileReader(file.Handle()), file.Size(), pattern,
+                               [&](std::int64_t offset) { return printer.Add(offset); });
+        } catch (const std::exception &error) {
+            Complain(ImageName(path), error.what());
+            return kStatusFailure;
+        }
     }
     if (!printer.Finish())
         return kStatusFailure;

@@ -1,22 +1,12 @@
 #include "shell/memory_image.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <utility>
 
 namespace quorvane {
 
-void MemoryImage::Release::operator()(std::uint8_t *data) const
+void MemoryImage::SetSize(std::size_t size, bool truncated)
 {
-    if (mapped != 0)
-        ::munmap(data, mapped);
-    else
-        delete[] data;
-}
-
-void MemoryImage::Reset(std::uint8_t *data, Release release, std::size_t size, bool truncated)
-{
-    m_buffer = std::unique_ptr<std::uint8_t[], Release>(data, release);
     m_size = static_cast<std::int32_t>(std::min(size, static_cast<std::size_t>(ImageCapacity)));
     m_truncated = truncated;
 }
@@ -24,16 +14,20 @@ void MemoryImage::Reset(std::uint8_t *data, Release release, std::size_t size, b
 std::uint8_t *MemoryImage::Allocate(std::size_t size, bool truncated)
 {
     size = std::min(size, static_cast<std::size_t>(ImageCapacity));
-    Reset(std::make_unique_for_overwrite<std::uint8_t[]>(size).release(), Release{0}, size, truncated);
+    m_mapping.reset();
+    m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    m_data = m_buffer.get();
+    SetSize(size, truncated);
     return m_buffer.get();
 }
 
-void MemoryImage::AdoptMapping(const void *data, std::size_t mapped, std::size_t size, bool truncated)
+void MemoryImage::AdoptMapping(GuardedMapping mapping, std::size_t size, bool truncated)
 {
-    // Never written through: Bytes() hands out only const access.
-    Reset(static_cast<std::uint8_t *>(const_cast<void *>(data)), Release{mapped}, size, truncated);
+    m_buffer.reset();
+    m_mapping = std::move(mapping);
+    m_data = m_mapping->Data();
+    SetSize(std::min(size, m_mapping->Size()), truncated);
 }
-
 FillOutcome MemoryImage::Fill(std::span<const std::uint8_t> bytes)
 {
     const bool truncated = bytes.size() > static_cast<std::size_t>(ImageCapacity);

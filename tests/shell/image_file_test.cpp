@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -190,6 +192,14 @@ const ChangeCase kChanges[] = {
          const auto later = fs::last_write_time(p) + std::chrono::seconds(3);
          fs::last_write_time(p, later);
      }},
+    // Size and modification time as they were; only the change time, which
+    // nobody can set, tells.
+    {"RewrittenInPlaceWithItsTimeSetBack",
+     [](const fs::path &p) {
+         const auto before = fs::last_write_time(p);
+         std::fstream(p, std::ios::binary | std::ios::in | std::ios::out) << "XY";
+         fs::last_write_time(p, before);
+     }},
 };
 
 TEST_F(ImageFileTest, FileChangedAfterOpenIsRefusedAndTheImageKept)
@@ -209,6 +219,50 @@ TEST_F(ImageFileTest, FileChangedAfterOpenIsRefusedAndTheImageKept)
                       (std::vector<std::uint8_t>{1, 2, 3}));
         }
     }
+}
+
+// A mapped image whose file is cut while its bytes are used: the bytes it
+// lost read as zeros instead of killing the reader with SIGBUS, and the
+// check after the use refuses them.
+TEST_F(ImageFileTest, FileCutWhileMappedIsRefusedAfterTheUse)
+{
+    const fs::path path = Write("cut.bin", std::string(3 * 4096, '\x11'));
+    ImageFile file;
+    ASSERT_TRUE(file.Open(path.string()));
+    MemoryImage image;
+    ASSERT_TRUE(file.MapImage(image));
+    fs::resize_file(path, 100);
+    const auto bytes = image.Bytes();
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0x11), 100);
+    EXPECT_TRUE(image.MappingCut());
+    EXPECT_FALSE(file.Unchanged(image));
+    EXPECT_TRUE(file.Changed());
+    EXPECT_EQ(file.ErrorText(), ImageFile::ChangedText());
+}
+
+// A write that spans the whole read leaves size and times as they were
+// until it ends; only who holds the file open for writing tells.
+TEST_F(ImageFileTest, FileHeldOpenForWritingIsRefusedAsBeingWritten)
+{
+    const fs::path path = Write("written.bin", std::string(4096, '\x11'));
+    const int writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    for (const ReaderCase &reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        ImageFile file;
+        ASSERT_TRUE(file.Open(path.string()));
+        MemoryImage image;
+        EXPECT_FALSE((file.*reader.read)(image));
+        EXPECT_TRUE(file.Changed());
+        EXPECT_TRUE(file.BeingWritten());
+        EXPECT_EQ(file.ErrorText(), ImageFile::BeingWrittenText());
+    }
+    ::close(writer);
+    ImageFile file;
+    ASSERT_TRUE(file.Open(path.string()));
+    MemoryImage image;
+    EXPECT_TRUE(file.MapImage(image)) << file.ErrorText();
+    EXPECT_TRUE(file.Unchanged(image)) << file.ErrorText();
 }
 
 TEST_F(ImageFileTest, UnchangedFileStaysUnchanged)
