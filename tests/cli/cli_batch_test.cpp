@@ -122,6 +122,32 @@ TEST_F(CliBatchTest, DashReadsTheImageFromStandardInput)
     EXPECT_EQ(outcome.err, "quorvane-cli: standard input: the image is empty (0 bytes); nothing to extract\n");
 }
 
+// An endless input used to be read (and counted) for ever.
+TEST_F(CliBatchTest, StandardInputIsReadUpToWhatAnImageHolds)
+{
+    const std::string cli = QUORVANE_CLI;
+    const std::string longer = "quorvane-cli: standard input: input of more than 5000004 bytes; field searches "
+                               "cover only its first 5000004 bytes\n";
+    const struct {
+        const char *name;
+        std::string command; // the rest of the command line
+        int status;
+        std::string err;
+    } cases[] = {
+        {"list", "list -", 0, longer},
+        {"find", "find - 1", 1, longer},
+        {"extract", "extract -", 0, longer},
+        {"diff", "diff - '" + m_blank.string() + "'", 0, longer},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // timeout ends what would never end, so the test fails instead.
+        const auto outcome = Run({"-c", "exec timeout 30 '" + cli + "' " + c.command + " < /dev/zero"}, "/bin/sh");
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
 TEST_F(CliBatchTest, VersionIsTheOneTheWindowShows)
 {
     const auto outcome = Run({"--version"});

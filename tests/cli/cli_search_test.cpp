@@ -5,6 +5,7 @@
 
 #include "support/case_names.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quorvane {
@@ -123,6 +124,38 @@ TEST_F(CliSearchTest, SearchesTheWholeFileBeyondWhatAnImageHolds)
         EXPECT_EQ(outcome.out, expected);
         EXPECT_EQ(outcome.err, "");
     }
+}
+
+// Standard input is searched as it comes, a chunk at a time: a match that
+// spans the border of two chunks is found once, and an input of any length
+// is searched in bounded memory (all of it was kept before: an endless one
+// grew until std::bad_alloc aborted the run).
+TEST_F(CliSearchTest, StandardInputIsSearchedInChunksFindingEveryMatchOnce)
+{
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    Bytes bytes(3 * kChunk + 7, 0x00);
+    // Chunks start at multiples of kChunk: the match at kChunk - 1 ends in
+    // the first one, the one at 2 * kChunk crosses into the third.
+    const std::size_t starts[] = {0, kChunk - 1, 2 * kChunk - 5, 2 * kChunk, 3 * kChunk + 4};
+    for (const std::size_t at : starts)
+        std::copy_n(Bytes{0x0A, 0x1B, 0x2C}.begin(), 3, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto path = m_dir / "borders.bin";
+    Save(path, bytes);
+    const std::string cli = QUORVANE_CLI;
+    const auto fromFile = Run({"search", "--hex", "0A1B2C", path.string()});
+    const auto fromPipe =
+        Run({"-c", "cat '" + path.string() + "' | '" + cli + "' search --hex 0A1B2C -"}, "/bin/sh");
+    EXPECT_EQ(fromPipe.status, 0);
+    EXPECT_EQ(fromPipe.out, fromFile.out);
+    EXPECT_EQ(std::ranges::count(fromPipe.out, '\n'), static_cast<std::ptrdiff_t>(std::size(starts)));
+
+    // 256 MiB through a process allowed 128 MiB of address space.
+    const auto endless = Run({"-c", "head -c 268435456 /dev/zero | (ulimit -v 131072; exec '" + cli +
+                                        "' search --hex 01 -)"},
+                             "/bin/sh");
+    EXPECT_EQ(endless.status, 1) << endless.err;
+    EXPECT_EQ(endless.out, "");
+    EXPECT_EQ(endless.err, "");
 }
 
 TEST_F(CliSearchTest, ReadsStandardInputAndReportsAFullOutput)
