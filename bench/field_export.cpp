@@ -1,5 +1,7 @@
 // Export of a full-size image: one scan per id, as the searches were first
-// described, against the one-pass index; and LocateField against a pass
+// described, against the one-pass index; the whole file against the pieces
+// quorvane-cli writes as they come, on an image of random bytes (thousands
+// of chance records, megabytes of export); and LocateField against a pass
 // that does nothing but memchr for the marker byte.
 //
 // The program ends with the ratios, all measured in this one run.
@@ -19,6 +21,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -92,6 +95,44 @@ void BM_ExportIndexed(benchmark::State &state)
     state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ExportIndexed)->Unit(benchmark::kMillisecond);
+
+// Full-size random bytes, as a dump of an unknown phone may look: every
+// marker byte can start a record, about 5,500 of them.
+const std::vector<std::uint8_t> &RandomImage()
+{
+    static const std::vector<std::uint8_t> image = FieldImageBuilder(ImageCapacity).Randomize(20240612).Take();
+    return image;
+}
+
+void BM_ExportRandomWhole(benchmark::State &state)
+{
+    const auto &image = RandomImage();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto file = ExportFields(image).FileBytes();
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportRandomWhole)->Unit(benchmark::kMillisecond);
+
+void BM_ExportRandomInPieces(benchmark::State &state)
+{
+    const auto &image = RandomImage();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        (void)quorvane::WriteExport(image, [&](std::string_view piece) {
+            bytes += piece.size();
+            benchmark::DoNotOptimize(piece.data());
+        });
+    }
+    if (bytes != ExportFields(image).FileBytes().size())
+        state.SkipWithError("pieces and whole file disagree");
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportRandomInPieces)->Unit(benchmark::kMillisecond);
 
 void BM_IndexBuild(benchmark::State &state)
 {
@@ -172,11 +213,13 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     (void)Image(); // built before any timing
+    (void)RandomImage();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.Ratio("export: per-id scanning vs index", "BM_ExportPerIdScan", "BM_ExportIndexed");
     reporter.Ratio("export with index vs memchr pass", "BM_ExportIndexed", "BM_MemchrPass");
+    reporter.Ratio("random image: whole file vs pieces", "BM_ExportRandomWhole", "BM_ExportRandomInPieces");
     reporter.Ratio("LocateField vs memchr pass", "BM_LocateFieldAbsent", "BM_MemchrPass");
     reporter.Ratio("plain-scan LocateField vs memchr pass", "BM_ScannerLocateFieldAbsent", "BM_MemchrPass");
     benchmark::Shutdown();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times `quorvane-cli extract -d` over many generated 5 MB images against one
 # hashing pass (md5sum) over the same files, both as whole processes with the
-# files in the page cache, and prints the ratio. Goal: at most 2.
+# files in the page cache, and prints the ratio. Goal: at most 2. Then the
+# same for one 5 MB image of random bytes (about 5,500 chance records, 1.8 MB
+# of export), 50 runs of `extract -o` against 50 of md5sum. Goal: at most 2.
 # Usage: bench-extract.sh [IMAGES]  (default 1000; needs IMAGES x 5 MB in
 # the temporary folder, removed afterwards). Runs each side three times and
 # keeps the fastest, since other work on the machine only ever adds time.
@@ -55,7 +57,16 @@ files=$(find "$work/out" -name '*.TXT' | wc -l)
 ((files == count)) || { echo "bench-extract: $files exports for $count images" >&2; exit 1; }
 lines=$(wc -l <"$work/out/dump0000.TXT")
 ((lines == planted + 1)) || { echo "bench-extract: $lines fields exported from an image of $((planted + 1))" >&2; exit 1; }
+
+head -c "$size" /dev/urandom >"$work/random.bin"
+fifty() { for _ in {1..50}; do "$@" >/dev/null; done; }
+hash_random=$(fastest fifty md5sum "$work/random.bin")
+extract_random=$(fastest fifty "$cli" extract "$work/random.bin" -o "$work/random.TXT")
+
 ms() { printf '%d.%03d' $(($1 / 1000000000)) $(($1 / 1000000 % 1000)); }
 ratio=$((extract * 100 / hash))
 printf 'images: %d x %d bytes\nmd5sum: %s s\nextract -d: %s s\nratio: %d.%02d (goal: at most 2)\n' \
   "$count" "$size" "$(ms "$hash")" "$(ms "$extract")" $((ratio / 100)) $((ratio % 100))
+ratio=$((extract_random * 100 / hash_random))
+printf 'random image, 50 runs: md5sum %s s, extract -o %s s, ratio: %d.%02d (goal: at most 2)\n' \
+  "$(ms "$hash_random")" "$(ms "$extract_random")" $((ratio / 100)) $((ratio % 100))

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace quorvane::cli {
 
@@ -45,59 +48,128 @@ public:
         }
     }
 
-    // Replaces `target` with the export of `image` as a whole, unless it is
-    // an input or an earlier export of this run.
-    int Write(const std::string &target, const std::string &image, const std::string &bytes)
+    // A new file beside `target` for the export of `image`; nothing, with
+    // the reason in `refusal`, when it cannot be made or `target` is an
+    // input or an earlier export of this run.
+    std::unique_ptr<SafeFileWriter> Begin(const std::string &target, const std::string &image, Complaint &refusal) const
     {
-        SafeFileWriter writer(target);
-        if (!writer.Open())
-            return Refuse(target, writer.ErrorText());
-        if (const auto &replaced = writer.ReplacedFile()) {
+        auto writer = std::make_unique<SafeFileWriter>(target);
+        refusal = {target, {}};
+        if (!writer->Open()) {
+            refusal.text = writer->ErrorText();
+            return nullptr;
+        }
+        if (const auto &replaced = writer->ReplacedFile()) {
             if (const auto input = m_inputs.find(*replaced); input != m_inputs.end()) {
                 if (const auto own = m_keys.find(image); own != m_keys.end() && own->second == *replaced)
-                    return Refuse(target, "this is the image being read; an export never replaces its own input");
-                return Refuse(target, "this is " + (input->second == target ? "" : ImageName(input->second) + ", ") +
-                                          "an image of this run; an export never replaces an input");
+                    refusal.text = "this is the image being read; an export never replaces its own input";
+                else
+                    refusal.text = "this is " + (input->second == target ? "" : ImageName(input->second) + ", ") +
+                                   "an image of this run; an export never replaces an input";
+                return nullptr;
             }
-            if (m_written.contains(*replaced))
-                return Refuse(ImageName(image), "another image of this run was exported to " + target + "; not replaced");
+            if (m_written.contains(*replaced)) {
+                refusal = {ImageName(image), "another image of this run was exported to " + target + "; not replaced"};
+                return nullptr;
+            }
         }
-        if (!writer.Write(bytes) || !writer.Commit())
-            return Refuse(target, writer.ErrorText());
+        return writer;
+    }
+
+    // Puts the export in place of its target.
+    int Commit(SafeFileWriter &writer)
+    {
+        if (!writer.Commit()) {
+            Complain(writer.TargetPath(), writer.ErrorText());
+            return kStatusFailure;
+        }
         // Said as the window's save says it; the export itself is done.
         for (const std::string &note : writer.Notes())
-            Complain(target, note);
-        m_written.emplace(*writer.NewFile(), target);
+            Complain(writer.TargetPath(), note);
+        m_written.insert(*writer.NewFile());
         return 0;
     }
 
 private:
-    static int Refuse(const std::string &target, const std::string &reason)
-    {
-        Complain(target, reason);
-        return kStatusFailure;
-    }
-
     std::map<FileKey, std::string> m_inputs;
     std::map<std::string, FileKey> m_keys;
-    std::map<FileKey, std::string> m_written;
+    std::set<FileKey> m_written;
 };
 
-ImageOutput MakeExport(const std::string &path, std::span<const std::uint8_t> image)
+// An image of 0 bytes has nothing to export, which fails the image.
+bool RefusedAsEmpty(const std::string &path, std::span<const std::uint8_t> image, ImageOutput &output)
 {
-    ImageOutput output;
-    if (image.empty()) {
-        output.status = kStatusFailure;
-        output.notes.push_back({ImageName(path), "the image is empty (0 bytes); nothing to extract"});
-        return output;
-    }
-    const FieldExport result = ExportFields(image);
-    for (const int id : result.skippedIds) {
+    if (!image.empty())
+        return false;
+    output.status = kStatusFailure;
+    output.notes.push_back({ImageName(path), "the image is empty (0 bytes); nothing to extract"});
+    return true;
+}
+
+void NoteSkipped(const std::string &path, const std::vector<int> &skipped, ImageOutput &output)
+{
+    for (const int id : skipped) {
         output.notes.push_back(
             {ImageName(path), "field " + std::to_string(id) + " runs past the end of the image and is not exported"});
     }
-    output.text = result.FileBytes();
-    return output;
+}
+
+// The export on standard output, held whole until the image is known to
+// have held still: in pieces, which cost no copy as they pile up.
+int PrintExport(const std::string &path)
+{
+    std::vector<std::string> pieces;
+    const auto output = ReadConsistently({path}, [&](Images images) {
+        ImageOutput made;
+        pieces.clear();
+        if (!RefusedAsEmpty(path, images[0], made))
+            NoteSkipped(path, WriteExport(images[0], [&](std::string_view piece) { pieces.emplace_back(piece); }),
+                        made);
+        return made;
+    });
+    if (!output)
+        return kStatusFailure;
+    for (const Complaint &note : output->notes)
+        Complain(note.name, note.text);
+    if (output->status == kStatusFailure)
+        return kStatusFailure;
+    for (const std::string &piece : pieces) {
+        if (const auto error = WriteStandardOutput(piece)) {
+            Complain("standard output", *error);
+            return kStatusFailure;
+        }
+    }
+    return 0;
+}
+
+// The export written straight into a new file beside the target as it is
+// made; the file takes the target's place only once the image is known to
+// have held still, and is dropped otherwise.
+int WriteExportFile(ExportWriter &files, const std::string &target, const std::string &path)
+{
+    std::unique_ptr<SafeFileWriter> writer;
+    const auto output = ReadConsistently({path}, [&](Images images) {
+        ImageOutput made;
+        writer.reset();
+        if (RefusedAsEmpty(path, images[0], made))
+            return made;
+        Complaint refusal;
+        writer = files.Begin(target, path, refusal);
+        if (!writer) {
+            made.status = kStatusFailure;
+            made.notes.push_back(refusal);
+            return made;
+        }
+        NoteSkipped(path, WriteExport(images[0], [&](std::string_view piece) { (void)writer->Write(piece); }), made);
+        return made;
+    });
+    if (!output)
+        return kStatusFailure;
+    for (const Complaint &note : output->notes)
+        Complain(note.name, note.text);
+    if (output->status == kStatusFailure || !writer)
+        return kStatusFailure;
+    return files.Commit(*writer);
 }
 
 } // namespace
@@ -105,23 +177,16 @@ ImageOutput MakeExport(const std::string &path, std::span<const std::uint8_t> im
 int RunExtract(const Arguments &arguments)
 {
     ExportWriter files(arguments.images);
-    return ForEachImage(arguments.images, MakeExport, [&](const std::string &path, const ImageOutput &output) {
-        if (output.status == kStatusFailure) {
-            for (const Complaint &note : output.notes)
-                Complain(note.name, note.text);
-            return kStatusFailure;
-        }
+    int status = 0;
+    for (const std::string &path : arguments.images) {
         std::string target;
         if (arguments.directory)
             target = ExportPathIn(*arguments.directory, path);
         else if (arguments.output && *arguments.output != "-")
             target = *arguments.output;
-        if (target.empty())
-            return PrintOutput(path, output);
-        for (const Complaint &note : output.notes)
-            Complain(note.name, note.text);
-        return files.Write(target, path, output.text);
-    });
+        status = WorstStatus(status, target.empty() ? PrintExport(path) : WriteExportFile(files, target, path));
+    }
+    return status;
 }
 
 } // namespace quorvane::cli

@@ -2,6 +2,7 @@
 
 #include "shell/field_index.h"
 
+#include <charconv>
 #include <string>
 
 namespace quorvane {
@@ -22,6 +23,59 @@ std::string FieldLine(int id, std::span<const std::uint8_t> data)
         line += ' ';
     }
     return line;
+}
+
+// Appends "Field ID (N bytes): XX XX ... " and the line end to `out`
+// without a string of its own per line.
+void AppendFileLine(std::string &out, int id, std::span<const std::uint8_t> data)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char number[16];
+    out += "Field ";
+    out.append(number, std::to_chars(number, number + sizeof number, id).ptr);
+    out += " (";
+    out.append(number, std::to_chars(number, number + sizeof number, data.size()).ptr);
+    out += " bytes): ";
+    const std::size_t at = out.size();
+    out.resize(at + data.size() * 3);
+    char *p = out.data() + at;
+    for (const std::uint8_t b : data) {
+        *p++ = kDigits[b >> 4];
+        *p++ = kDigits[b & 0x0F];
+        *p++ = ' ';
+    }
+    out += "\r\n";
+}
+
+// Every field the file has a line for, in its order: `line` gets the id and
+// the data bytes. Returns the ids whose record runs past the image's end:
+// their missing bytes cannot be shown, and a line with fewer bytes than its
+// length would hand Varsolen a wrong field.
+template <typename OnLine>
+std::vector<int> ForEachExportedField(std::span<const std::uint8_t> image, const FieldSearch &search,
+                                      const ExportProgress &progress, OnLine &&line)
+{
+    std::vector<int> skipped;
+    const auto add = [&](int id, std::int32_t offset, int length) {
+        if (static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > image.size()) {
+            skipped.push_back(id);
+            return;
+        }
+        line(id, image.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
+    };
+
+    std::int32_t offset = 0;
+    if (search.SearchFieldZero(offset) == kFieldZeroLength)
+        add(0, offset, kFieldZeroLength);
+    for (int id = 1; id < kFieldIdCount; ++id) {
+        const int length = search.SearchField(static_cast<std::uint16_t>(id), offset);
+        if (progress && id % kProgressStep == 0)
+            progress(id);
+        if (length == 0 || id == kNeverExported)
+            continue;
+        add(id, offset, length);
+    }
+    return skipped;
 }
 
 } // namespace
@@ -50,30 +104,28 @@ FieldExport ExportFields(std::span<const std::uint8_t> image, const FieldSearch 
                          const ExportProgress &progress)
 {
     FieldExport result;
-    // A record whose announced data runs past the image's end gets no line:
-    // its missing bytes cannot be shown, and a line with fewer bytes than
-    // its length would hand Varsolen a wrong field.
-    const auto add = [&](int id, std::int32_t offset, int length) {
-        if (static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > image.size()) {
-            result.skippedIds.push_back(id);
-            return;
-        }
-        result.lines.push_back(
-            FieldLine(id, image.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length))));
-    };
-
-    std::int32_t offset = 0;
-    if (search.SearchFieldZero(offset) == kFieldZeroLength)
-        add(0, offset, kFieldZeroLength);
-    for (int id = 1; id < kFieldIdCount; ++id) {
-        const int length = search.SearchField(static_cast<std::uint16_t>(id), offset);
-        if (progress && id % kProgressStep == 0)
-            progress(id);
-        if (length == 0 || id == kNeverExported)
-            continue;
-        add(id, offset, length);
-    }
+    result.skippedIds = ForEachExportedField(image, search, progress, [&](int id, std::span<const std::uint8_t> data) {
+        result.lines.push_back(FieldLine(id, data));
+    });
     return result;
+}
+
+std::vector<int> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink)
+{
+    std::string piece;
+    // A line holds at most 256 data bytes: one more never overruns by much.
+    piece.reserve(kExportPiece + 1024);
+    const auto skipped =
+        ForEachExportedField(image, FieldIndex(image), {}, [&](int id, std::span<const std::uint8_t> data) {
+            AppendFileLine(piece, id, data);
+            if (piece.size() >= kExportPiece) {
+                sink(piece);
+                piece.clear();
+            }
+        });
+    if (!piece.empty())
+        sink(piece);
+    return skipped;
 }
 
 } // namespace quorvane

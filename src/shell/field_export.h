@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -34,5 +35,16 @@ struct FieldExport {
 // The same through any search (the benchmark compares plain scans and the index).
 [[nodiscard]] FieldExport ExportFields(std::span<const std::uint8_t> image, const FieldSearch &search,
                                        const ExportProgress &progress = {});
+
+// Gets the file's bytes a piece at a time: whole lines, about
+// kExportPiece bytes together.
+using ExportSink = std::function<void(std::string_view piece)>;
+inline constexpr std::size_t kExportPiece = std::size_t{1} << 16;
+
+// The file's bytes as FileBytes() has them, handed on in pieces as they are
+// formatted, for a caller that writes them out without holding the whole
+// file (a full export of random bytes runs to megabytes); returns the
+// skipped ids.
+[[nodiscard]] std::vector<int> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink);
 
 } // namespace quorvane

@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -136,6 +137,42 @@ TEST(FieldExportTest, ScansAndIndexExportTheSame)
         EXPECT_EQ(indexed.skippedIds, scanned.skippedIds);
         EXPECT_EQ(indexProgress, scanProgress);
         EXPECT_EQ(ExportFields(image).lines, scanned.lines);
+    }
+}
+
+// The export handed on in pieces is the file, byte for byte, in whole lines:
+// one contract, two ways of delivering it.
+TEST(FieldExportTest, PiecesPutTogetherAreTheFile)
+{
+    std::mt19937 random(7);
+    const auto withCut = FieldImageBuilder(64).Record(10, 6, 0x01, Bytes{0x61, 0x62}).CountingRecord(30, 5, 0x0F).Take();
+    const struct {
+        const char *name;
+        Bytes image;
+    } cases[] = {
+        {"empty", {}},
+        {"no record", FieldImageBuilder(5000).Take()},
+        {"a record cut by the end", Bytes(withCut.begin(), withCut.begin() + 37)},
+        // Thousands of chance records: many pieces.
+        {"random bytes", FieldImageBuilder(2'000'000).Randomize(random()).Take()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FieldExport whole = ExportFields(c.image);
+        std::string joined;
+        std::vector<std::size_t> sizes;
+        const auto skipped = WriteExport(c.image, [&](std::string_view piece) {
+            EXPECT_TRUE(piece.ends_with("\r\n"));
+            joined += piece;
+            sizes.push_back(piece.size());
+        });
+        EXPECT_EQ(joined, whole.FileBytes());
+        EXPECT_EQ(skipped, whole.skippedIds);
+        // Full pieces but the last; a line holds at most 256 data bytes.
+        for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+            EXPECT_GE(sizes[i], kExportPiece);
+            EXPECT_LT(sizes[i], kExportPiece + 800);
+        }
     }
 }
 
