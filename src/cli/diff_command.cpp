@@ -95,7 +95,7 @@ int RunDiff(const Arguments &arguments)
         }
         return made;
     });
-    return output ? PrintOutput(arguments.images.front(), *output) : kStatusFailure;
+    return output ? PrintOutput(*output) : kStatusFailure;
 }
 
 } // namespace quorvane::cli

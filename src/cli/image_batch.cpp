@@ -116,7 +116,7 @@ std::optional<ImageOutput> ReadConsistently(const std::vector<std::string> &path
     }
 }
 
-int PrintOutput(const std::string &, const ImageOutput &output)
+int PrintOutput(const ImageOutput &output)
 {
     for (const Complaint &note : output.notes)
         Complain(note.name, note.text);
@@ -127,12 +127,12 @@ int PrintOutput(const std::string &, const ImageOutput &output)
     return output.status;
 }
 
-int ForEachImage(const std::vector<std::string> &paths, const ImageTask &task, const Delivery &deliver)
+int ForEachImage(const std::vector<std::string> &paths, const ImageTask &task)
 {
     int status = 0;
     for (const std::string &path : paths) {
         const auto output = ReadConsistently({path}, [&](Images images) { return task(path, images.front()); });
-        status = WorstStatus(status, output ? deliver(path, *output) : kStatusFailure);
+        status = WorstStatus(status, output ? PrintOutput(*output) : kStatusFailure);
     }
     return status;
 }

@@ -43,17 +43,16 @@ using Images = std::span<const std::span<const std::uint8_t>>;
 [[nodiscard]] std::optional<ImageOutput> ReadConsistently(const std::vector<std::string> &paths,
                                                           const std::function<ImageOutput(Images images)> &make);
 
+// Says the notes and prints the text on standard output; returns the
+// output's status, or 2 when standard output fails.
+[[nodiscard]] int PrintOutput(const ImageOutput &output);
+
 // Makes one image's output from its path as given and its bytes (offsets 0
 // to ImageSize - 1).
 using ImageTask = std::function<ImageOutput(const std::string &path, std::span<const std::uint8_t> image)>;
-// Hands an image's output on; returns that image's status.
-using Delivery = std::function<int(const std::string &path, const ImageOutput &output)>;
 
-// Says the notes and prints the text on standard output.
-[[nodiscard]] int PrintOutput(const std::string &path, const ImageOutput &output);
-
-[[nodiscard]] int ForEachImage(const std::vector<std::string> &paths, const ImageTask &task,
-                               const Delivery &deliver = PrintOutput);
+// Reads each image consistently, makes its output and prints it.
+[[nodiscard]] int ForEachImage(const std::vector<std::string> &paths, const ImageTask &task);
 
 // Folds one more status into a run's status.
 [[nodiscard]] int WorstStatus(int a, int b);

@@ -14,10 +14,11 @@
 int main(int argc, char **argv)
 {
     using namespace quorvane::cli;
-    // Every image is read into buffers of about 5 MB. Left to mmap, each one
-    // has the kernel map, zero and unmap some 1,200 pages again, which costs
-    // several times a hashing pass over the image; kept in the heap, the
-    // next image reuses the same pages.
+    // Images are mapped, but an image from standard input and an export
+    // held for standard output take megabytes of memory. Left to mmap, each
+    // such buffer has the kernel map, zero and unmap some 1,200 pages again,
+    // which costs several times a hashing pass over the image; kept in the
+    // heap, the next image reuses the same pages.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
