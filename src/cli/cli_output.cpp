@@ -36,6 +36,9 @@ std::optional<std::string> WriteStandardOutput(std::string_view bytes)
 
 std::string ImageName(const std::string &path) { return path == "-" ? "standard input" : path; }
 
-std::string ShownImageName(const std::string &path) { return EscapedText(ImageName(path)); }
+std::string ShownImageName(const std::string &path)
+{
+    return EscapedText(ImageName(path));
+}
 
 } // namespace quorvane::cli

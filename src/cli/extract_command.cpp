@@ -39,8 +39,8 @@ public:
     {
         for (const std::string &image : images) {
             struct stat st {};
-            const bool known = image == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)
-                                            : ::stat(image.c_str(), &st) == 0;
+            const bool known =
+                image == "-" ? ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) : ::stat(image.c_str(), &st) == 0;
             if (known) {
                 m_inputs.emplace(KeyOf(st), image);
                 m_keys.emplace(image, KeyOf(st));

@@ -180,8 +180,8 @@ bool SearchStandardInput(const BytePattern &pattern, MatchPrinter &printer)
 {
     const std::size_t overlap = pattern.Length() - 1;
     std::vector<std::uint8_t> window(kSearchChunk + overlap);
-    std::size_t held = 0;    // bytes of the window in use
-    std::int64_t start = 0;  // the input offset of window[0]
+    std::size_t held = 0;   // bytes of the window in use
+    std::int64_t start = 0; // the input offset of window[0]
     for (bool ended = false; !ended;) {
         const std::size_t kept = held;
         while (held < window.size()) {

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <climits>
 #include <memory>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace quorvane {
 

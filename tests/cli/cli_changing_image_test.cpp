@@ -126,8 +126,7 @@ TEST_P(CliChangingImageTest, ARewrittenOrCutImageGivesOneWholeVersionOrAChangedE
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, CliChangingImageTest,
-                         ::testing::Values(Writer::HoldsItOpen, Writer::OpensItForEachVersion),
-                         [](const auto &info) {
+                         ::testing::Values(Writer::HoldsItOpen, Writer::OpensItForEachVersion), [](const auto &info) {
                              return info.param == Writer::HoldsItOpen ? "HoldsItOpen" : "OpensItForEachVersion";
                          });
 

@@ -13,9 +13,9 @@ namespace quorvane {
 namespace {
 
 struct NameCase {
-    std::string name;    // for the test's own name
-    std::string file;    // the file name as it is on disk
-    std::string shown;   // as the text output shows it
+    std::string name;  // for the test's own name
+    std::string file;  // the file name as it is on disk
+    std::string shown; // as the text output shows it
 };
 
 void PrintTo(const NameCase &c, std::ostream *out)
@@ -30,7 +30,10 @@ const NameCase kNames[] = {
     {"tab and carriage return", "a\tb\rc.bin", "a\\tb\\rc.bin"},
     {"backslash", "a\\nb.bin", "a\\\\nb.bin"},
     {"DEL and another control", "a\x7F\x01.bin", "a\\177\\001.bin"},
-    {"C1 control in UTF-8", "a\xC2\x9B" "2J.bin", "a\\302\\2332J.bin"},
+    {"C1 control in UTF-8",
+     "a\xC2\x9B"
+     "2J.bin",
+     "a\\302\\2332J.bin"},
     {"letters of other scripts stay", "\xD0\xB6\xC3\xA9\xE9.bin", "\xD0\xB6\xC3\xA9\xE9.bin"},
 };
 

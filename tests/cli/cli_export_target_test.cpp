@@ -112,8 +112,8 @@ TEST_F(CliExportTargetTest, NoExportGoesThroughAnotherUsersLinkInASharedFolder)
     const fs::path planted = shared / "planted";
     fs::create_symlink(victim, planted);
     ASSERT_EQ(::lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
-    const std::string refused = ": Permission denied: " + planted.string() +
-                                " is another user's link in a shared folder and is not followed\n";
+    const std::string refused =
+        ": Permission denied: " + planted.string() + " is another user's link in a shared folder and is not followed\n";
     const struct {
         const char *name;
         std::vector<std::string> args;
@@ -164,8 +164,9 @@ TEST_F(CliExportTargetTest, AnExportSaysWhatTheReplacementChangedBesidesTheBytes
              ::chmod((m_dir / "links").c_str(), 0777);
              OpenTheWayToOthers();
              notes = std::string("The file now belongs to ") + user->pw_name +
-                     " instead of root: only its owner or root can keep the owner.\n" + "quorvane-cli: " +
-                     target.string() + ": The file's group is now " + group->gr_name + " instead of root.";
+                     " instead of root: only its owner or root can keep the owner.\n" +
+                     "quorvane-cli: " + target.string() + ": The file's group is now " + group->gr_name +
+                     " instead of root.";
              prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
              return std::string();
          }},

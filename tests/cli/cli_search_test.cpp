@@ -143,16 +143,14 @@ TEST_F(CliSearchTest, StandardInputIsSearchedInChunksFindingEveryMatchOnce)
     Save(path, bytes);
     const std::string cli = QUORVANE_CLI;
     const auto fromFile = Run({"search", "--hex", "0A1B2C", path.string()});
-    const auto fromPipe =
-        Run({"-c", "cat '" + path.string() + "' | '" + cli + "' search --hex 0A1B2C -"}, "/bin/sh");
+    const auto fromPipe = Run({"-c", "cat '" + path.string() + "' | '" + cli + "' search --hex 0A1B2C -"}, "/bin/sh");
     EXPECT_EQ(fromPipe.status, 0);
     EXPECT_EQ(fromPipe.out, fromFile.out);
     EXPECT_EQ(std::ranges::count(fromPipe.out, '\n'), static_cast<std::ptrdiff_t>(std::size(starts)));
 
     // 256 MiB through a process allowed 128 MiB of address space.
-    const auto endless = Run({"-c", "head -c 268435456 /dev/zero | (ulimit -v 131072; exec '" + cli +
-                                        "' search --hex 01 -)"},
-                             "/bin/sh");
+    const auto endless = Run(
+        {"-c", "head -c 268435456 /dev/zero | (ulimit -v 131072; exec '" + cli + "' search --hex 01 -)"}, "/bin/sh");
     EXPECT_EQ(endless.status, 1) << endless.err;
     EXPECT_EQ(endless.out, "");
     EXPECT_EQ(endless.err, "");

@@ -145,7 +145,8 @@ TEST(FieldExportTest, ScansAndIndexExportTheSame)
 TEST(FieldExportTest, PiecesPutTogetherAreTheFile)
 {
     std::mt19937 random(7);
-    const auto withCut = FieldImageBuilder(64).Record(10, 6, 0x01, Bytes{0x61, 0x62}).CountingRecord(30, 5, 0x0F).Take();
+    const auto withCut =
+        FieldImageBuilder(64).Record(10, 6, 0x01, Bytes{0x61, 0x62}).CountingRecord(30, 5, 0x0F).Take();
     const struct {
         const char *name;
         Bytes image;

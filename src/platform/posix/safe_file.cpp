@@ -200,8 +200,8 @@ bool SafeFileWriter::CreatePartial()
     const std::string prefix = "." + m_place.Name().substr(0, kMaxBaseLength) + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = prefix + RandomLetters() + std::string(kPartialSuffix);
-        const int fd = ::openat(m_place.Folder(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                0600);
+        const int fd =
+            ::openat(m_place.Folder(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)

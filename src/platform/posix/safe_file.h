@@ -39,7 +39,10 @@ struct FileKey {
     friend auto operator<=>(const FileKey &, const FileKey &) = default;
 };
 
-[[nodiscard]] inline FileKey KeyOf(const struct stat &st) { return {st.st_dev, st.st_ino}; }
+[[nodiscard]] inline FileKey KeyOf(const struct stat &st)
+{
+    return {st.st_dev, st.st_ino};
+}
 
 class SafeFileWriter {
 public:
@@ -103,8 +106,8 @@ private:
     void KeepAttributesOf(const std::string &path, const struct stat &st);
 
     std::string m_targetPath;
-    ProtectedPath m_place;       // the target's folder and name, from Open on
-    std::string m_partialName;   // in m_place's folder
+    ProtectedPath m_place;     // the target's folder and name, from Open on
+    std::string m_partialName; // in m_place's folder
     std::string m_attributeSource;
     std::optional<FileKey> m_replaced;
     std::optional<FileKey> m_new;

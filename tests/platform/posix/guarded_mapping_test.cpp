@@ -40,10 +40,7 @@ protected:
             ::close(m_fd);
     }
     // Every byte read, as a program reading the image does.
-    static unsigned Sum(const std::uint8_t *data, std::size_t size)
-    {
-        return std::accumulate(data, data + size, 0u);
-    }
+    static unsigned Sum(const std::uint8_t *data, std::size_t size) { return std::accumulate(data, data + size, 0u); }
 
     testing::ScratchFolder m_scratch{"quorvane-mapping"};
     fs::path m_path = m_scratch.Path() / "image.bin";
@@ -79,8 +76,8 @@ TEST_F(GuardedMappingTest, AFaultElsewhereStillEndsTheProcess)
     ASSERT_TRUE(guarded);
     EXPECT_EXIT(
         {
-            auto *plain = static_cast<const volatile std::uint8_t *>(
-                ::mmap(nullptr, kLength, PROT_READ, MAP_PRIVATE, m_fd, 0));
+            auto *plain =
+                static_cast<const volatile std::uint8_t *>(::mmap(nullptr, kLength, PROT_READ, MAP_PRIVATE, m_fd, 0));
             ::ftruncate(::open(m_path.c_str(), O_WRONLY), 0);
             std::exit(plain[2 * 4096]);
         },

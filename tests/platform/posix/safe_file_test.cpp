@@ -294,11 +294,13 @@ TEST_F(SafeFileTest, LinksAnywhereInThePathAreFollowedOnlyWhereTheKernelWould)
 
         EXPECT_EQ(static_cast<bool>(result), c.followed) << result.errorText;
         const std::string written = c.followed ? "export" : "victim's own";
-        const std::string inside = std::string(c.below).find("inner") != std::string::npos ? "inner/out.TXT" : "out.TXT";
+        const std::string inside =
+            std::string(c.below).find("inner") != std::string::npos ? "inner/out.TXT" : "out.TXT";
         EXPECT_EQ(Get((victim / inside).string()), written);
         EXPECT_EQ(quorvane::testing::NamesIn(victim), victimNames);
         if (!c.followed) {
-            const std::string link = (shared / (std::string(c.below) == "planted-file" ? "planted-file" : "planted")).string();
+            const std::string link =
+                (shared / (std::string(c.below) == "planted-file" ? "planted-file" : "planted")).string();
             EXPECT_EQ(result.errorNumber, EACCES);
             EXPECT_EQ(result.errorText,
                       "Permission denied: " + link + " is another user's link in a shared folder and is not followed");
