@@ -61,14 +61,16 @@ const char *UsageText()
            "         ebcdic; --ignore-case also accepts each letter's other case.\n"
            "         Status: 0 found, 1 not found, 2 BYTES or TEXT cannot be searched for.\n"
            "\n"
-           "IMAGE - reads the image from standard input. With several images, each\n"
-           "output line of find, list and search starts with the image's name.\n"
+           "IMAGE - reads the image from standard input, up to the 5,000,004 bytes an\n"
+           "image holds (search reads all of it). With several images, each output line\n"
+           "of find, list and search starts with the image's name.\n"
            "--json   For find, list, diff and search: one JSON object per line, per image\n"
            "         for find, list and search, per differing field for diff.\n"
            "\n"
            "For several images the status is the worst one: 0 all good, 1 some field or\n"
            "bytes not found, 2 some error. Each error prints one line on standard error\n"
-           "naming the image or file, and gives status 2.\n";
+           "naming the image or file, and gives status 2. An image that changes while it\n"
+           "is read is read once more, then refused as \"changed while it was read\".\n";
 }
 
 const char *VersionText() { return "quorvane-cli " QUORVANE_VERSION "\n"; }
