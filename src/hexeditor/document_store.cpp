@@ -1,9 +1,8 @@
 #include "hexeditor/document_store.h"
 
+#include "hexeditor/document_save.h"
 #include "platform/posix/file_clone.h"
 #include "platform/posix/file_identity.h"
-#include "platform/posix/safe_file.h"
-#include "platform/posix/tick_count.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -294,101 +293,36 @@ std::string DocumentStore::BackupFileName(const std::string &AFileName) const
     return AFileName.substr(0, dot) + m_backupExtension;
 }
 
-bool DocumentStore::CopyFileSafely(const std::string &from, const std::string &to)
-{
-    // Opening a pipe planted at the image's name must not block the save.
-    const int fd = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FailSave(std::generic_category().message(errno));
-    const FileStream source(fd);
-    struct stat sourceStat {};
-    if (::fstat(source.Handle(), &sourceStat) != 0)
-        return FailSave(std::generic_category().message(errno));
-    if (!S_ISREG(sourceStat.st_mode))
-        return FailSave("Not a regular file");
-    // Written like the target (a new file, synced, renamed over the old
-    // backup) and with the image's own mode, owner and attributes: a kill
-    // never leaves an empty backup, and a private image never turns
-    // readable through an old backup's mode.
-    SafeFileWriter writer(to, m_saveWrite);
-    writer.SetAttributeSource(from);
-    if (!writer.Open())
-        return FailSave(writer.ErrorText());
-    try {
-        const auto chunk = ChunkBuffer(kCopyChunk);
-        for (std::int64_t pos = 0;;) {
-            const std::size_t got = source.ReadSome(chunk.get(), pos, kCopyChunk);
-            if (got == 0)
-                break;
-            if (!writer.Write(chunk.get(), got))
-                return FailSave(writer.ErrorText());
-            pos += static_cast<std::int64_t>(got);
-        }
-    } catch (const std::exception &error) {
-        writer.Abort();
-        return FailSave(error.what());
-    }
-    return writer.Commit() || FailSave(writer.ErrorText());
-}
-
-bool DocumentStore::WriteDocumentSafely(const std::string &to)
-{
-    SafeFileWriter writer(to, m_saveWrite);
-    if (!writer.Open())
-        return FailSave(writer.ErrorText());
-    try {
-        const std::int64_t size = FDataStorage->Size();
-        // Where the document and the target share a file system that clones
-        // extents, the new file takes the document's without a byte copied.
-        if (writer.CloneFrom(FDataStorage->Handle())) {
-            (void)ReportProgress(size, size);
-            return writer.Commit() || FailSave(writer.ErrorText());
-        }
-        const auto chunk = ChunkBuffer(static_cast<std::size_t>(std::min<std::int64_t>(size, kCopyChunk)));
-        for (std::int64_t pos = 0; pos < size;) {
-            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - pos, kCopyChunk));
-            FDataStorage->ReadExact(chunk.get(), pos, count);
-            if (!writer.Write(chunk.get(), count))
-                return FailSave(writer.ErrorText());
-            pos += static_cast<std::int64_t>(count);
-            // A save runs to its end: the target is only replaced by a
-            // complete copy anyway, and a half-way stop would gain nothing.
-            (void)ReportProgress(pos, size);
-        }
-    } catch (const std::exception &error) {
-        writer.Abort();
-        return FailSave(error.what());
-    }
-    if (!writer.Commit())
-        return FailSave(writer.ErrorText());
-    m_saveNotes = writer.Notes();
-    return true;
-}
-
-bool DocumentStore::FailSave(std::string reason)
-{
-    m_saveError = std::move(reason);
-    return false;
-}
-
 bool DocumentStore::SaveToFile(const std::string &AFileName)
 {
     m_saveError.clear();
     m_saveNotes.clear();
     const auto busy = BeginBusy();
-    if (!FDataStorage)
-        return FailSave("There is no document to save: open a file first.");
+    if (!FDataStorage) {
+        m_saveError = "There is no document to save: open a file first.";
+        return false;
+    }
+    // A save runs to its end: the target is only replaced by a complete
+    // copy anyway, and a half-way stop would gain nothing.
+    DocumentSaver saver(m_saveWrite, [this](std::int64_t done, std::int64_t total) {
+        (void)ReportProgress(done, total);
+    });
     if (m_createBackup && FModified && FFileName == AFileName) {
         const std::string backup = BackupFileName(AFileName);
         // A file removed since the last save has nothing left to back up;
         // refusing would leave the user unable to save to that path again.
         const bool vanished = ::access(AFileName.c_str(), F_OK) != 0 && errno == ENOENT;
-        if (backup != AFileName && !vanished && !CopyFileSafely(AFileName, backup))
-            return FailSave("The backup copy " + backup + " could not be made: " + m_saveError);
+        if (backup != AFileName && !vanished && !saver.Backup(AFileName, backup)) {
+            m_saveError = "The backup copy " + backup + " could not be made: " + saver.ErrorText();
+            return false;
+        }
     }
     // The temporary file stays open: the copy reads it through the storage.
-    if (!WriteDocumentSafely(AFileName))
+    if (!saver.Write(*FDataStorage, AFileName)) {
+        m_saveError = saver.ErrorText();
         return false;
+    }
+    m_saveNotes = saver.Notes();
     FModifiedBytes.Clear();
     FModified = false;
     m_history.MarkSaved();

@@ -248,9 +248,6 @@ private:
     // Grows the file to OldSize + Count (creating it if needed) and returns
     // OldSize; shared by insertion and appending.
     std::int32_t GrowForInsert(std::int32_t Count);
-    // Records the reason of a failed save; returns false.
-    bool FailSave(std::string reason);
-    bool CopyFileSafely(const std::string &from, const std::string &to);
     // Copies the open file fd whole into loaded (cloned where it can be);
     // raises LoadCancelled on a stop and SourceChanged when fd moved.
     void CopyWholeFile(int fd, FileStream &loaded);
@@ -264,7 +261,6 @@ private:
     // Marks a load or save as running for its lifetime; raises when one is.
     [[nodiscard]] std::shared_ptr<void> BeginBusy();
     [[nodiscard]] bool ReportProgress(std::int64_t done, std::int64_t total) const;
-    bool WriteDocumentSafely(const std::string &to);
     // Brings the record beside the temporary file up to date with the
     // image and the modified flag.
     void UpdateRecord();
