@@ -4,63 +4,19 @@
 // reads it in bounded chunks through a reader, each chunk overlapping the
 // next by the pattern's length less one, so a match across a chunk border is
 // found once and memory stays at one chunk whatever the document's size.
+// Within a chunk the PatternScanner finds the matches, at a bounded cost a
+// byte for every pattern the parsers accept.
 
-#include "hexeditor/char_translation.h"
+#include "hexeditor/byte_pattern.h"
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace quorvane {
-
-// The byte values one position of a pattern accepts.
-using ByteSet = std::bitset<256>;
-
-class BytePattern {
-public:
-    BytePattern() = default;
-    explicit BytePattern(std::vector<ByteSet> positions);
-
-    [[nodiscard]] std::size_t Length() const { return m_positions.size(); }
-    [[nodiscard]] bool Empty() const { return m_positions.empty(); }
-    [[nodiscard]] const std::vector<ByteSet> &Positions() const { return m_positions; }
-    // Whether the first Length() bytes of `bytes` match; false when there are fewer.
-    [[nodiscard]] bool MatchesAt(std::span<const std::uint8_t> bytes) const;
-
-private:
-    std::vector<ByteSet> m_positions;
-    // The longest run of positions that accept exactly one value: searched
-    // for with memmem, the other positions checked around each hit.
-    std::size_t m_anchorStart = 0;
-    std::vector<std::uint8_t> m_anchor;
-    friend class PatternScanner;
-};
-
-// A pattern, or why the typed text is not one (one English sentence for the
-// dialog or the command line).
-struct PatternParse {
-    std::optional<BytePattern> pattern;
-    std::string error;
-};
-
-// Hex bytes as typed: pairs of hex digits, either case, blanks between and
-// inside pairs optional ("0A 1B 2C", "0a1b2c"); "??" stands for any byte.
-// Refused: no byte at all, a character that is neither digit nor blank nor
-// '?', an odd number of digits, a lone '?' or one paired with a digit.
-[[nodiscard]] PatternParse ParseHexPattern(std::string_view text);
-
-// Text as ANSI characters, each standing for the byte typing it in the
-// character pane would store under `translation`; with `ignoreCase` a letter
-// also accepts the byte of its other case. Refused: empty text, or a
-// character that cannot be typed under the translation.
-[[nodiscard]] PatternParse TextPattern(std::span<const AnsiChar> text, TTranslationType translation,
-                                       bool ignoreCase);
 
 // Reads `count` bytes at `pos` into `buffer`; the search never asks for
 // bytes at or past the size it was given. May throw; the search lets it pass.

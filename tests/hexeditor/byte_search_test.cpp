@@ -1,4 +1,5 @@
 #include "hexeditor/byte_search.h"
+#include "hexeditor/pattern_scanner.h"
 
 #include "support/case_names.h"
 
@@ -268,6 +269,26 @@ std::size_t Length(std::mt19937 &random)
     return 1 + random() % 6;
 }
 
+// Long runs of one value, as erased flash or a padded image holds them:
+// where a long pattern passes the quick tests at every start.
+Bytes RunsDocument(std::mt19937 &random)
+{
+    Bytes document;
+    const std::size_t size = 200 + random() % 700;
+    while (document.size() < size)
+        document.insert(document.end(), 1 + random() % 300, Letter(random));
+    document.resize(size);
+    return document;
+}
+
+// Lengths around the borders of the bit-parallel matcher's 64-bit words and
+// 256-bit blocks.
+std::size_t LongLength(std::mt19937 &random)
+{
+    constexpr std::size_t kLengths[] = {63, 64, 65, 127, 129, 255, 256, 257, 300};
+    return kLengths[random() % std::size(kLengths)];
+}
+
 // The bytes at `at` as an exact pattern, `length` long (cut at the end).
 Sets Taken(const Bytes &document, std::size_t at, std::size_t length)
 {
@@ -280,6 +301,7 @@ Sets Taken(const Bytes &document, std::size_t at, std::size_t length)
 struct ShapeCase {
     std::string name;
     std::function<Sets(std::mt19937 &, const Bytes &)> make;
+    std::function<Bytes(std::mt19937 &)> document = RandomDocument;
 };
 
 const ShapeCase kShapes[] = {
@@ -347,6 +369,36 @@ const ShapeCase kShapes[] = {
          std::ranges::generate(sets, [&] { return AnySet(r); });
          return sets;
      }},
+    {"long wildcard run between two bytes",
+     [](auto &r, const Bytes &) {
+         Sets sets(LongLength(r), Any());
+         sets.front() = Only({Letter(r)});
+         sets.back() = Only({Letter(r)});
+         return sets;
+     },
+     RunsDocument},
+    {"long text ignoring case",
+     [](auto &r, const Bytes &) {
+         Sets sets(LongLength(r), Only({'A', 'a'}));
+         // Now and then a last letter the runs hold less often.
+         if (r() % 2)
+             sets.back() = Only({0x00, 0xFF});
+         return sets;
+     },
+     RunsDocument},
+    {"long run of one byte",
+     [](auto &r, const Bytes &d) {
+         const std::size_t length = std::min(LongLength(r), d.size());
+         return Taken(d, r() % (d.size() - length + 1), length);
+     },
+     RunsDocument},
+    {"long mixed sets",
+     [](auto &r, const Bytes &) {
+         Sets sets(LongLength(r));
+         std::ranges::generate(sets, [&] { return r() % 4 == 0 ? AnySet(r) : CasePair(r); });
+         return sets;
+     },
+     RunsDocument},
 };
 
 void PrintTo(const ShapeCase &c, std::ostream *out)
@@ -360,7 +412,7 @@ TEST_P(ByteSearchShapeTest, AnswersAsThePlainScan)
 {
     std::mt19937 random(20261216);
     for (int round = 0; round < 100; ++round) {
-        const Bytes document = RandomDocument(random);
+        const Bytes document = GetParam().document(random);
         const Sets sets = GetParam().make(random, document);
         SCOPED_TRACE("round " + std::to_string(round) + ", document of " + std::to_string(document.size()) +
                      ", pattern of " + std::to_string(sets.size()));
@@ -371,6 +423,79 @@ TEST_P(ByteSearchShapeTest, AnswersAsThePlainScan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ByteSearchShapeTest, ::testing::ValuesIn(kShapes), testing::CaseNameOf{});
+
+// The scanner's ways of finding matches, each forced, against the plain
+// scan: the quick tests with every candidate checked, the bit-parallel
+// matcher throughout, and the switch from one to the other part way.
+class PatternScannerTest : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(PatternScannerTest, EveryMethodAnswersAsThePlainScan)
+{
+    const struct {
+        const char *name;
+        ScanMethod method;
+    } methods[] = {{"adaptive", ScanMethod::Adaptive},
+                   {"each candidate checked", ScanMethod::CheckEachCandidate},
+                   {"bit-parallel", ScanMethod::BitParallel}};
+    std::mt19937 random(20261217);
+    for (int round = 0; round < 100; ++round) {
+        const Bytes document = GetParam().document(random);
+        const Sets sets = GetParam().make(random, document);
+        const BytePattern pattern(sets);
+        const std::vector<std::int64_t> starts = PlainStarts(document, sets);
+        // The buffer holds the whole pattern behind each start asked about.
+        const std::size_t count = document.size() >= sets.size() ? document.size() - sets.size() + 1 : 0;
+        std::uniform_int_distribution<std::size_t> bound(0, count);
+        std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, count}};
+        for (int i = 0; i < 6; ++i)
+            ranges.emplace_back(std::minmax(bound(random), bound(random)));
+        for (const auto &m : methods) {
+            SCOPED_TRACE(std::string(m.name) + ", round " + std::to_string(round) + ", document of " +
+                         std::to_string(document.size()) + ", pattern of " + std::to_string(sets.size()));
+            PatternScanner scanner(pattern, m.method);
+            std::vector<std::int64_t> found;
+            scanner.Scan(document.data(), 0, count, [&](std::size_t p) {
+                found.push_back(static_cast<std::int64_t>(p));
+                return true;
+            });
+            ASSERT_EQ(found, starts);
+            // The same scanner again, over parts of the buffer.
+            for (const auto &[lo, hi] : ranges) {
+                const auto from = static_cast<std::int64_t>(lo);
+                const auto to = static_cast<std::int64_t>(hi);
+                EXPECT_EQ(scanner.First(document.data(), lo, hi), FirstIn(starts, from, to).value_or(to))
+                    << lo << " to " << hi;
+                EXPECT_EQ(scanner.Last(document.data(), lo, hi), LastIn(starts, from, to).value_or(to))
+                    << lo << " to " << hi;
+            }
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PatternScannerTest, ::testing::ValuesIn(kShapes), testing::CaseNameOf{});
+
+TEST(PatternScannerTest, BitParallelAcrossWordAndBlockBorders)
+{
+    // A match is only seen once its first position's bit has been carried
+    // up through every word and block to the last one.
+    for (const std::size_t length : {1, 2, 63, 64, 65, 255, 256, 257, 511, 512, 513, 1025}) {
+        Bytes document(3 * length + 5, 'A');
+        document[length + 2] = 'B';
+        document.back() = 'B';
+        Sets sets(length, Any());
+        sets.back() = Only({'B'});
+        const BytePattern pattern(sets);
+        PatternScanner scanner(pattern, ScanMethod::BitParallel);
+        std::vector<std::size_t> found;
+        scanner.Scan(document.data(), 0, document.size() - length + 1, [&](std::size_t p) {
+            found.push_back(p);
+            return true;
+        });
+        EXPECT_EQ(found, (std::vector<std::size_t>{3, 2 * length + 5})) << "length " << length;
+    }
+}
 
 // --- particular cases --------------------------------------------------------
 
@@ -582,192 +707,6 @@ TEST(ByteSearchReadingTest, AReaderFailurePassesThrough)
     for (const auto &search : kSearches) {
         SCOPED_TRACE(search.name);
         EXPECT_THROW((void)search.found(failing, 10, pattern, {}), std::runtime_error);
-    }
-}
-
-TEST(BytePatternTest, MatchesAtNeedsTheWholeLength)
-{
-    const BytePattern pattern({Only({'A'}), Any(), Only({'C', 'c'})});
-    struct Case {
-        const char *bytes;
-        bool matches;
-    };
-    const Case cases[] = {{"AxC", true},  {"A c", true}, {"AxCdef", true}, {"AxD", false},
-                          {"BxC", false}, {"Ax", false}, {"", false}};
-    for (const auto &c : cases) {
-        const Bytes bytes = BytesOf(c.bytes);
-        EXPECT_EQ(pattern.MatchesAt(bytes), c.matches) << '"' << c.bytes << '"';
-    }
-}
-
-// --- typed patterns -------------------------------------------------------------
-
-// The accepted values of each position, for readable comparisons.
-std::vector<std::vector<int>> Values(const BytePattern &pattern)
-{
-    std::vector<std::vector<int>> values;
-    for (const ByteSet &set : pattern.Positions()) {
-        auto &v = values.emplace_back();
-        for (int b = 0; b < 256; ++b)
-            if (set[static_cast<std::size_t>(b)])
-                v.push_back(b);
-    }
-    return values;
-}
-
-std::vector<int> AllValues()
-{
-    std::vector<int> all(256);
-    std::iota(all.begin(), all.end(), 0);
-    return all;
-}
-
-struct HexCase {
-    std::string name;
-    std::string text;
-    std::vector<std::vector<int>> expected; // empty: refused
-    std::string error;
-};
-
-const HexCase kHexCases[] = {
-    {"spaced pairs", "0A 1B 2C", {{0x0A}, {0x1B}, {0x2C}}, ""},
-    {"lower case without blanks", "0a1b2c", {{0x0A}, {0x1B}, {0x2C}}, ""},
-    {"mixed case", "fF Aa", {{0xFF}, {0xAA}}, ""},
-    {"blank inside a pair", "0 A1 B", {{0x0A}, {0x1B}}, ""},
-    {"tabs and line ends around", "\t0A\r\n", {{0x0A}}, ""},
-    {"wildcard between", "0A ?? 2C", {{0x0A}, AllValues(), {0x2C}}, ""},
-    {"leading and trailing wildcards", "??00??", {AllValues(), {0x00}, AllValues()}, ""},
-    {"only wildcards", "?? ??", {AllValues(), AllValues()}, ""},
-    {"nothing typed", "", {}, "Type hex bytes such as 0A 1B 2C; ?? stands for any byte."},
-    {"only blanks", "  \t ", {}, "Type hex bytes such as 0A 1B 2C; ?? stands for any byte."},
-    {"letter beyond F", "0A 0G", {}, "\u201C0G\u201D is not a hex byte."},
-    {"prefix 0x", "0x0A", {}, "\u201C0x\u201D is not a hex byte."},
-    {"comma between bytes", "0A,1B", {}, "\u201C,1\u201D is not a hex byte."},
-    {"accented letter", "0\u00E9", {}, "\u201C0\u00E9\u201D is not a hex byte."},
-    {"odd digit count", "0A 1", {}, "The last byte has only one digit."},
-    {"lone question mark", "0A ?", {}, "\u201C?\u201D is not a hex byte; ?? stands for any byte."},
-    {"question mark before a digit", "?A", {}, "\u201C?A\u201D is not a hex byte; ?? stands for any byte."},
-    {"digit before a question mark", "A?", {}, "\u201CA?\u201D is not a hex byte; ?? stands for any byte."},
-};
-
-void PrintTo(const HexCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class HexPatternTest : public ::testing::TestWithParam<HexCase> {};
-
-TEST_P(HexPatternTest, ParsesOrSaysWhy)
-{
-    const HexCase &c = GetParam();
-    const PatternParse parse = ParseHexPattern(c.text);
-    if (c.expected.empty()) {
-        EXPECT_FALSE(parse.pattern);
-        EXPECT_EQ(parse.error, c.error);
-    } else {
-        ASSERT_TRUE(parse.pattern) << parse.error;
-        EXPECT_EQ(Values(*parse.pattern), c.expected);
-        EXPECT_EQ(parse.error, "");
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, HexPatternTest, ::testing::ValuesIn(kHexCases), testing::CaseNameOf{});
-
-struct TextCase {
-    std::string name;
-    Bytes text; // ANSI
-    TTranslationType translation;
-    bool ignoreCase;
-    std::vector<std::vector<int>> expected; // empty: refused
-    std::string error;
-};
-
-const TextCase kTextCases[] = {
-    {"ANSI exact", BytesOf("Ab1"), ttAnsi, false, {{'A'}, {'b'}, {'1'}}, ""},
-    {"ANSI ignoring case", BytesOf("Ab1"), ttAnsi, true, {{'A', 'a'}, {'B', 'b'}, {'1'}}, ""},
-    {"ANSI accented letter ignoring case", {0xE9}, ttAnsi, true, {{0xC9, 0xE9}}, ""},
-    {"ANSI letters outside Latin-1 ignoring case", {0x8A, 0xFF}, ttAnsi, true, {{0x8A, 0x9A}, {0x9F, 0xFF}}, ""},
-    {"ANSI sharp s and times sign have no case", {0xDF, 0xD7}, ttAnsi, true, {{0xDF}, {0xD7}}, ""},
-    {"ANSI control character",
-     {'A', 0x09},
-     ttAnsi,
-     false,
-     {},
-     "The character 09 cannot be searched for in the ANSI translation."},
-    {"OEM accented letter", {0xE9}, ttDos8, false, {{0x82}}, ""},
-    {"OEM accented letter ignoring case", {0xE9}, ttDos8, true, {{0x82, 0x90}}, ""},
-    {"OEM letter whose other case it lacks", {0xE1}, ttDos8, true, {{0xA0}}, ""},
-    {"OEM letter it lacks",
-     {0xC1},
-     ttDos8,
-     false,
-     {},
-     "\u201C\u00C1\u201D cannot be searched for in the OEM translation."},
-    {"OEM question mark", BytesOf("?"), ttDos8, false, {{'?'}}, ""},
-    {"ASCII letters ignoring case", BytesOf("aZ"), ttASCII, true, {{'A', 'a'}, {'Z', 'z'}}, ""},
-    {"ASCII accented letter",
-     {'a', 0xE9},
-     ttASCII,
-     false,
-     {},
-     "\u201C\u00E9\u201D cannot be searched for in the ASCII translation."},
-    {"Mac accented letter ignoring case", {0xE9}, ttMac, true, {{0x83, 0x8E}}, ""},
-    {"Mac plain text", BytesOf("Hi"), ttMac, false, {{'H'}, {'i'}}, ""},
-    {"EBCDIC capital", BytesOf("A"), ttEBCDIC, false, {{0xC1}}, ""},
-    {"EBCDIC letters ignoring case", BytesOf("a9"), ttEBCDIC, true, {{0x81, 0xC1}, {0xF9}}, ""},
-    {"EBCDIC accented letter",
-     {0xE9},
-     ttEBCDIC,
-     false,
-     {},
-     "\u201C\u00E9\u201D cannot be searched for in the EBCDIC translation."},
-    {"EBCDIC euro sign",
-     {0x80},
-     ttEBCDIC,
-     true,
-     {},
-     "\u201C\u20AC\u201D cannot be searched for in the EBCDIC translation."},
-    {"empty text", {}, ttAnsi, false, {}, "Type the text to search for."},
-};
-
-void PrintTo(const TextCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class TextPatternTest : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(TextPatternTest, StandsForTheTypedBytes)
-{
-    const TextCase &c = GetParam();
-    const PatternParse parse = TextPattern(c.text, c.translation, c.ignoreCase);
-    if (c.expected.empty()) {
-        EXPECT_FALSE(parse.pattern);
-        EXPECT_EQ(parse.error, c.error);
-    } else {
-        ASSERT_TRUE(parse.pattern) << parse.error;
-        EXPECT_EQ(Values(*parse.pattern), c.expected);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TextPatternTest, ::testing::ValuesIn(kTextCases), testing::CaseNameOf{});
-
-TEST(TextPatternTest, EveryTypableCharacterFindsWhatTypingStores)
-{
-    // Each character the pane accepts, searched in a document that holds the
-    // byte typing it stores, is found there under every translation.
-    for (const auto translation : {ttAnsi, ttDos8, ttASCII, ttMac, ttEBCDIC}) {
-        for (int c = 0; c < 256; ++c) {
-            const auto ansi = static_cast<AnsiChar>(c);
-            const std::uint8_t typed = TranslateFromAnsiChar(ansi, translation);
-            const AnsiChar text[] = {ansi};
-            const PatternParse parse = TextPattern(text, translation, true);
-            if (!parse.pattern)
-                continue;
-            const Bytes document{0x00, typed, 0x00};
-            EXPECT_EQ(FindFirst(MemoryReader(document), 3, *parse.pattern, {0, 3}), 1)
-                << "character " << c << ", translation " << int(translation);
-        }
     }
 }
 
