@@ -15,12 +15,22 @@
 
 namespace quorvane {
 
+namespace {
+
+// Room for the longest pattern with blanks and line ends to spare. A paste
+// longer than that is cut by the box, so a box filled to the last character
+// is refused rather than searched for in part.
+constexpr int kPatternBoxLength = 4 * static_cast<int>(kMaxPatternBytes);
+
+} // namespace
+
 FindDialog::FindDialog(QWidget *parent) : NoteDialog(parent, QStringLiteral("FindDialog"), QStringLiteral("Find"))
 {
     Pattern = new QLineEdit(this);
     Pattern->setObjectName(QStringLiteral("Pattern"));
     Pattern->setPlaceholderText(QStringLiteral("0A 1B ?? 2C"));
     Pattern->setMinimumWidth(280);
+    Pattern->setMaxLength(kPatternBoxLength);
     HexBytes = new QRadioButton(QStringLiteral("&Hex bytes (?? for any byte)"), this);
     Text = new QRadioButton(QStringLiteral("&Text"), this);
     HexBytes->setChecked(true);
@@ -72,6 +82,15 @@ FindDialog::FindDialog(QWidget *parent) : NoteDialog(parent, QStringLiteral("Fin
 PatternParse FindDialog::CurrentPattern(TTranslationType translation) const
 {
     const QString typed = Pattern->text();
+    if (typed.size() >= Pattern->maxLength()) {
+        PatternParse refused;
+        refused.error = QStringLiteral("The pattern fills the box (%1 characters) and may have been cut; it may be at "
+                                       "most %2 bytes.")
+                            .arg(Pattern->maxLength())
+                            .arg(kMaxPatternBytes)
+                            .toStdString();
+        return refused;
+    }
     if (HexBytes->isChecked())
         return ParseHexPattern(typed.toStdString());
     std::vector<AnsiChar> ansi;
