@@ -80,6 +80,9 @@ public:
 
     // Handlers of the window's controls, named after control and event.
     void SpeedButton1Click(); // Find Field
+    // Find Field for a number's text as typed in Edit1, which need not be
+    // there: the box takes only four characters.
+    void ReportField(const QString &number);
     void SpeedButton2Click(); // Open
     void SpeedButton3Click(); // Save
     // Save with its dialog; true when the document was written.

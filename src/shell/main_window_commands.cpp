@@ -158,6 +158,11 @@ void TForm1::HeMouseUp()
 
 void TForm1::SpeedButton1Click()
 {
+    ReportField(Edit1->text());
+}
+
+void TForm1::ReportField(const QString &number)
+{
     const std::string infos = QFile::encodeName(m_infosFileName).toStdString();
     // The report goes on without descriptions, as for a missing file, but
     // the user learns why they are missing.
@@ -166,7 +171,7 @@ void TForm1::SpeedButton1Click()
                                QStringLiteral("Field descriptions are not read from %1\n%2")
                                    .arg(m_infosFileName, QString::fromStdString(file.problem)));
     }
-    const FieldReport report = BuildFieldReport(m_image.Bytes(), Edit1->text().toStdString(), InfosFileLookup(infos));
+    const FieldReport report = BuildFieldReport(m_image.Bytes(), number.toStdString(), InfosFileLookup(infos));
     if (report.outcome == FieldReportOutcome::ConversionError) {
         m_dialogs->Beep();
         AppendLines(*Memo1, report.lines);

@@ -157,10 +157,13 @@ void TForm1::RefreshFieldsDialog()
 
 void TForm1::FindFieldById(int id)
 {
-    // Exactly Find Field with the id typed in decimal, so the box, the memo
-    // and the selection agree afterwards.
-    Edit1->setText(QString::number(id));
-    SpeedButton1Click();
+    // Exactly Find Field with the id typed in decimal. The box shows the id
+    // when it fits its four characters, so that the button repeats the
+    // report; an id of five digits would be cut to another field's, so the
+    // box is left empty and the memo alone names it.
+    const QString number = QString::number(id);
+    Edit1->setText(number.size() <= Edit1->maxLength() ? number : QString());
+    ReportField(number);
 }
 
 } // namespace quorvane
