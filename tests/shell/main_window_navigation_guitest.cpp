@@ -8,12 +8,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace quorvane::testing {
@@ -184,6 +188,77 @@ TEST_F(NavigationTest, FindSearchesTheDocumentAsEditedAndF3AsksForAPatternFirst)
     form->He->SetSelStart(0);
     StartFind(QStringLiteral("DE AD BE EF"));
     EXPECT_EQ(Selected(), std::make_pair(0x300, 0x303)) << Find().Note().toStdString();
+}
+
+// A run of 35,000 'x', then the same random bytes twice over, 40,000 of them.
+Bytes LongPatternImage()
+{
+    Bytes bytes(0x100, 0x00);
+    bytes.insert(bytes.end(), 35000, 'x');
+    std::mt19937 random(18);
+    Bytes noise(40000);
+    std::ranges::generate(noise, [&] { return static_cast<std::uint8_t>(random() % 0x78); });
+    bytes.insert(bytes.end(), noise.begin(), noise.end());
+    return bytes;
+}
+
+// `count` bytes of `image` from `at` as hex pairs with blanks.
+QString HexOf(const Bytes &image, std::size_t at, std::size_t count)
+{
+    QString text;
+    for (std::size_t i = at; i < at + count; ++i)
+        text += QStringLiteral("%1 ").arg(image[i], 2, 16, QLatin1Char('0'));
+    return text;
+}
+
+TEST_F(NavigationTest, ALongPastedPatternIsSearchedWholeOrRefusedNamingTheLimit)
+{
+    const Bytes image = LongPatternImage();
+    OpenBytes(image);
+    const int noise = 0x100 + 35000;
+    const auto limit = static_cast<int>(kMaxPatternBytes);
+    const QString tooLong = QStringLiteral("The pattern is %1 bytes long; it may be at most 32768 bytes.");
+    const struct {
+        const char *name;
+        QString pattern;
+        bool text;
+        int selected; // bytes selected from `start`; 0: refused with `note`
+        int start;
+        QString note;
+    } cases[] = {
+        {"hex bytes at the limit", HexOf(image, noise + 7, kMaxPatternBytes), false, limit, noise + 7, {}},
+        {"hex bytes with wildcards at the limit",
+         HexOf(image, noise, 3) + QStringLiteral("?? ").repeated(limit - 4) + HexOf(image, noise + limit - 1, 1),
+         false, limit, noise, {}},
+        {"text at the limit", QString(limit, u'x'), true, limit, 0x100, {}},
+        {"hex bytes past the limit", HexOf(image, noise, 40000), false, 0, 0, tooLong.arg(40000)},
+        {"text past the limit", QString(34000, u'x'), true, 0, 0, tooLong.arg(34000)},
+        // Cut by the box, this would search for 00 alone.
+        {"more than the box holds", QStringLiteral("00") + QString(140000, u' ') + QStringLiteral("01"), false, 0, 0,
+         QStringLiteral("The pattern fills the box (131072 characters) and may have been cut; it may be at most "
+                        "32768 bytes.")},
+    };
+    int beeps = 0;
+    for (const auto &c : cases) {
+        form->He->SetSelStart(0);
+        Activate(form.get());
+        Press(form->He, Qt::Key_F, Qt::ControlModifier);
+        Activate(&Find());
+        (c.text ? Find().Text : Find().HexBytes)->setChecked(true);
+        // Pasted, as long patterns come.
+        Find().Pattern->clear();
+        QGuiApplication::clipboard()->setText(c.pattern);
+        Find().Pattern->paste();
+        Press(Find().Pattern, Qt::Key_Return);
+        if (c.selected == 0) {
+            EXPECT_EQ(Find().Note(), c.note) << c.name;
+            EXPECT_EQ(form->He->SelLength(), 0) << c.name;
+            EXPECT_EQ(dialogs.beeps, ++beeps) << c.name;
+            continue;
+        }
+        EXPECT_EQ(Find().Note(), QString()) << c.name;
+        EXPECT_EQ(Selected(), std::make_pair(c.start, c.start + c.selected - 1)) << c.name;
+    }
 }
 
 TEST_F(NavigationTest, GoToPutsTheCursorOnTheByteInTheHexPane)
@@ -360,6 +435,52 @@ TEST_F(FieldsListTest, ActivatingARowIsFindFieldForItsId)
     Press(Fields().Table, Qt::Key_Return);
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("7"));
     EXPECT_EQ(Selected(), std::make_pair(0x3104, 0x3105));
+}
+
+TEST_F(FieldsListTest, ARowWithAFiveDigitIdReportsThatField)
+{
+    WriteFile("infos.ini", std::string("[Field Infos]\n12345=Five digits\n1234=Four digits\n"));
+    // Each five-digit id cut to four would be another field: 1234, 1000 or
+    // 1638 (absent).
+    OpenBytes(ImageBuilder(0x4000)
+                  .Plant(0x100, 1234, {0x12})
+                  .Plant(0x200, 12345, {0xAB, 0xCD})
+                  .Plant(0x300, 16383, {0xEE, 0xFF, 0x00})
+                  .Plant(0x400, 10000, {0x10})
+                  .Plant(0x500, 1000, {0x01})
+                  .Plant(0x600, 9999, {0x99})
+                  .Bytes());
+    OpenList();
+    const struct {
+        int id;
+        QString description;
+        int data; // offset of the data bytes
+        int length;
+        QString box; // what Edit1 shows afterwards
+    } rows[] = {
+        {12345, QStringLiteral("Five digits"), 0x204, 2, QString()},
+        {16383, QString(), 0x304, 3, QString()},
+        {10000, QString(), 0x404, 1, QString()},
+        {9999, QString(), 0x604, 1, QStringLiteral("9999")},
+    };
+    for (const auto &row : rows) {
+        const QString id = QString::number(row.id);
+        Fields().Filter->setText(id);
+        ASSERT_EQ(ShownIds(), std::vector<int>{row.id});
+        Activate(&Fields());
+        Press(Fields().Filter, Qt::Key_Return);
+        const QStringList lines = MemoLines();
+        ASSERT_GE(lines.size(), 5) << id.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Field: ") + id);
+        EXPECT_EQ(lines[1], row.description) << id.toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("ADDR: %1").arg(row.data, 4, 16, QLatin1Char('0')).toUpper()) << id.toStdString();
+        EXPECT_EQ(Selected(), std::make_pair(row.data, row.data + row.length - 1)) << id.toStdString();
+        EXPECT_EQ(form->Edit1->text(), row.box) << id.toStdString();
+    }
+    // Typed, the box still takes four characters.
+    form->Edit1->clear();
+    QTest::keyClicks(form->Edit1, QStringLiteral("12345"));
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("1234"));
 }
 
 TEST_F(FieldsListTest, TheListFollowsEachOpenAndNeedsAnImage)
