@@ -14,13 +14,13 @@ bool BytePattern::MatchesAt(std::span<const std::uint8_t> bytes) const
                       [](const ByteSet &set, std::uint8_t b) { return set[b]; });
 }
 
-std::string PatternTooLongText(std::size_t length)
+namespace {
+
+[[nodiscard]] std::string PatternTooLongText(std::size_t length)
 {
     return "The pattern is " + std::to_string(length) + " bytes long; it may be at most " +
            std::to_string(kMaxPatternBytes) + " bytes.";
 }
-
-namespace {
 
 constexpr std::string_view kHexHint = "Type hex bytes such as 0A 1B 2C; ?? stands for any byte.";
 

@@ -59,10 +59,6 @@ struct PatternParse {
 // also accepts the byte of its other case. Refused: empty text, a character
 // that cannot be typed under the translation, and more than
 // kMaxPatternBytes characters.
-[[nodiscard]] PatternParse TextPattern(std::span<const AnsiChar> text, TTranslationType translation,
-                                       bool ignoreCase);
-
-// The refusal of a pattern of `length` bytes, past kMaxPatternBytes.
-[[nodiscard]] std::string PatternTooLongText(std::size_t length);
+[[nodiscard]] PatternParse TextPattern(std::span<const AnsiChar> text, TTranslationType translation, bool ignoreCase);
 
 } // namespace quorvane

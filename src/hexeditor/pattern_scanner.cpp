@@ -181,8 +181,8 @@ std::size_t PatternScanner::NextByAnchor(Pass &pass) const
         if (!inPlace) {
             // Anchor copies for starts at..hi-1 lie in [at + offset, hi - 1 + offset + length).
             const std::uint8_t *const end = pass.buffer + pass.hi + offset + length - 1;
-            const auto *found = static_cast<const std::uint8_t *>(
-                ::memmem(from, static_cast<std::size_t>(end - from), anchor, length));
+            const auto *found =
+                static_cast<const std::uint8_t *>(::memmem(from, static_cast<std::size_t>(end - from), anchor, length));
             if (found == nullptr) {
                 pass.at = pass.hi;
                 return pass.hi;

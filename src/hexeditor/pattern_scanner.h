@@ -60,8 +60,8 @@ private:
         const std::uint8_t *buffer = nullptr;
         std::size_t lo = 0;
         std::size_t hi = 0;
-        std::size_t at = 0;       // the next start to decide on
-        std::size_t blockEnd = 0; // starts before it passed the vector tests
+        std::size_t at = 0;        // the next start to decide on
+        std::size_t blockEnd = 0;  // starts before it passed the vector tests
         bool anchorBefore = false; // the anchor lies at the start before `at`
         std::size_t spent = 0;     // compares so far
         bool bitParallel = false;

@@ -19,14 +19,17 @@ struct Feeding {
     std::size_t active;
 };
 
+#if defined(__x86_64__)
+#define QUORVANE_WIDE_VECTORS [[gnu::target_clones("avx2", "default")]]
+#else
+#define QUORVANE_WIDE_VECTORS
+#endif
+
 // Every byte in turn, the state's words from the top down so that each word
 // still sees the old value of the one below it.
-#if defined(__x86_64__)
-[[gnu::target_clones("avx2", "default")]]
-#endif
-Feeding FeedBytes(const std::uint8_t *bytes, std::size_t from, std::size_t to, std::uint64_t *state,
-                  const std::uint64_t *masks, std::size_t words, std::size_t active, std::size_t topWord,
-                  std::uint64_t topBit)
+QUORVANE_WIDE_VECTORS Feeding FeedBytes(const std::uint8_t *bytes, std::size_t from, std::size_t to,
+                                        std::uint64_t *state, const std::uint64_t *masks, std::size_t words,
+                                        std::size_t active, std::size_t topWord, std::uint64_t topBit)
 {
     for (std::size_t at = from; at < to; ++at) {
         const std::uint64_t *accepted = masks + std::size_t{bytes[at]} * words;
@@ -56,8 +59,8 @@ Feeding FeedBytes(const std::uint8_t *bytes, std::size_t from, std::size_t to, s
 } // namespace
 
 ShiftAndMatcher::ShiftAndMatcher(std::span<const ByteSet> positions)
-    : m_length(positions.size()), m_words((m_length + kBlockBits - 1) / kBlockBits * kBlock),
-      m_masks(256 * m_words), m_stateWithCarry(m_words + 1)
+    : m_length(positions.size()), m_words((m_length + kBlockBits - 1) / kBlockBits * kBlock), m_masks(256 * m_words),
+      m_stateWithCarry(m_words + 1)
 {
     // Positions that take any byte (a hex pattern's ??) go into every row at
     // once: set one by one, a long run of them writes all over the table.

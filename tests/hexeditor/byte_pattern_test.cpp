@@ -10,8 +10,8 @@
 
 #include <functional>
 #include <numeric>
-#include <span>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 

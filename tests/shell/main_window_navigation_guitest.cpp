@@ -190,7 +190,7 @@ TEST_F(NavigationTest, FindSearchesTheDocumentAsEditedAndF3AsksForAPatternFirst)
     EXPECT_EQ(Selected(), std::make_pair(0x300, 0x303)) << Find().Note().toStdString();
 }
 
-// A run of 35,000 'x', then the same random bytes twice over, 40,000 of them.
+// 256 zeros, a run of 35,000 'x', then 40,000 random bytes that hold no 'x'.
 Bytes LongPatternImage()
 {
     Bytes bytes(0x100, 0x00);
@@ -218,6 +218,8 @@ TEST_F(NavigationTest, ALongPastedPatternIsSearchedWholeOrRefusedNamingTheLimit)
     const int noise = 0x100 + 35000;
     const auto limit = static_cast<int>(kMaxPatternBytes);
     const QString tooLong = QStringLiteral("The pattern is %1 bytes long; it may be at most 32768 bytes.");
+    const QString wildcards =
+        HexOf(image, noise, 3) + QStringLiteral("?? ").repeated(limit - 4) + HexOf(image, noise + limit - 1, 1);
     const struct {
         const char *name;
         QString pattern;
@@ -227,9 +229,7 @@ TEST_F(NavigationTest, ALongPastedPatternIsSearchedWholeOrRefusedNamingTheLimit)
         QString note;
     } cases[] = {
         {"hex bytes at the limit", HexOf(image, noise + 7, kMaxPatternBytes), false, limit, noise + 7, {}},
-        {"hex bytes with wildcards at the limit",
-         HexOf(image, noise, 3) + QStringLiteral("?? ").repeated(limit - 4) + HexOf(image, noise + limit - 1, 1),
-         false, limit, noise, {}},
+        {"hex bytes with wildcards at the limit", wildcards, false, limit, noise, {}},
         {"text at the limit", QString(limit, u'x'), true, limit, 0x100, {}},
         {"hex bytes past the limit", HexOf(image, noise, 40000), false, 0, 0, tooLong.arg(40000)},
         {"text past the limit", QString(34000, u'x'), true, 0, 0, tooLong.arg(34000)},
@@ -473,7 +473,8 @@ TEST_F(FieldsListTest, ARowWithAFiveDigitIdReportsThatField)
         ASSERT_GE(lines.size(), 5) << id.toStdString();
         EXPECT_EQ(lines[0], QStringLiteral("Field: ") + id);
         EXPECT_EQ(lines[1], row.description) << id.toStdString();
-        EXPECT_EQ(lines[2], QStringLiteral("ADDR: %1").arg(row.data, 4, 16, QLatin1Char('0')).toUpper()) << id.toStdString();
+        EXPECT_EQ(lines[2], QStringLiteral("ADDR: %1").arg(row.data, 4, 16, QLatin1Char('0')).toUpper())
+            << id.toStdString();
         EXPECT_EQ(Selected(), std::make_pair(row.data, row.data + row.length - 1)) << id.toStdString();
         EXPECT_EQ(form->Edit1->text(), row.box) << id.toStdString();
     }
