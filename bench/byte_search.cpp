@@ -7,7 +7,8 @@
 // process and twice in the page cache (the loaded file and the store's copy).
 // Counters: bytes per second, and the resident memory the timed part added.
 // Besides: the search alone from memory, a text ignoring case (no position
-// of one value, so no memmem), and matches at every byte of a long run.
+// of one value, so no memmem), matches at every byte of a long run, and the
+// worst cases of long patterns on a 5 MB image.
 
 #include "hexeditor/byte_search.h"
 #include "hexeditor/document_store.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -178,6 +180,71 @@ void BM_EveryMatchInARun(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * (size - 3));
 }
 BENCHMARK(BM_EveryMatchInARun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worst a long pattern can do: on a 5 MB image of one byte value, every
+// start passes the quick tests and fails only at the pattern's far end, so a
+// check of each start in turn costs the image's size times the pattern's
+// length. The argument is the pattern's length: the tester's 30,000 bytes
+// and 100 KiB, and the longest pattern a user can type (kMaxPatternBytes).
+// Counter: the longest time between two progress reports, which is how long
+// Esc may wait.
+constexpr std::size_t kImageBytes = 5'000'000;
+
+// "00 ?? 00 ?? ... 00 ?? 01": no run of single values longer than one, and
+// the 01 checked last among the single values.
+std::vector<ByteSet> ZerosBetweenWildcards(std::size_t length)
+{
+    std::vector<ByteSet> positions(length, ByteSet().set());
+    for (std::size_t i = 0; i + 2 < length; i += 2)
+        positions[i] = ByteSet().set(0x00);
+    positions.back() = ByteSet().set(0x01);
+    return positions;
+}
+
+// "aa...ab" ignoring case, as TextPattern makes it.
+std::vector<ByteSet> LettersIgnoringCase(std::size_t length)
+{
+    std::vector<ByteSet> positions(length, ByteSet().set('A').set('a'));
+    positions.back() = ByteSet().set('B').set('b');
+    return positions;
+}
+
+void SearchWorstCase(benchmark::State &state, std::uint8_t fill, std::vector<ByteSet> (*shape)(std::size_t))
+{
+    const std::vector<std::uint8_t> image(kImageBytes, fill);
+    const BytePattern pattern(shape(static_cast<std::size_t>(state.range(0))));
+    const auto size = static_cast<std::int64_t>(image.size());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration longestGap{};
+    for (auto _ : state) {
+        auto last = Clock::now();
+        SearchOptions options;
+        options.progress = [&](std::int64_t, std::int64_t) {
+            const auto now = Clock::now();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+            return true;
+        };
+        if (FindFromCursor(MemoryReader(image), size, pattern, 0, SearchDirection::Forward, options))
+            state.SkipWithError("the absent pattern was found");
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["longest_progress_gap_ms"] = std::chrono::duration<double, std::milli>(longestGap).count();
+}
+
+void BM_WildcardPatternOnZeros(benchmark::State &state)
+{
+    SearchWorstCase(state, 0x00, ZerosBetweenWildcards);
+}
+BENCHMARK(BM_WildcardPatternOnZeros)->Arg(30000)->Arg(kMaxPatternBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100 KiB is past what the parsers accept; made here directly, it shows what
+// the limit buys.
+void BM_IgnoringCaseOnOneLetter(benchmark::State &state)
+{
+    SearchWorstCase(state, 'A', LettersIgnoringCase);
+}
+BENCHMARK(BM_IgnoringCaseOnOneLetter)->Arg(kMaxPatternBytes)->Arg(102400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
