@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quorvane {
@@ -43,9 +44,17 @@ public:
     void Scan(const std::uint8_t *buffer, std::size_t lo, std::size_t hi, Hit &&hit)
     {
         Pass pass = Begin(buffer, lo, hi);
-        for (std::size_t p = Next(pass); p < hi; p = Next(pass))
-            if (!hit(p))
+        // A batch at a time: in a run of one value, where every start
+        // matches, a call for each would cost more than finding it.
+        std::array<std::size_t, 64> batch;
+        for (;;) {
+            const std::size_t count = Collect(pass, batch);
+            for (std::size_t i = 0; i < count; ++i)
+                if (!hit(batch[i]))
+                    return;
+            if (count < batch.size())
                 return;
+        }
     }
     // The lowest match start in [lo, hi), or hi.
     [[nodiscard]] std::size_t First(const std::uint8_t *buffer, std::size_t lo, std::size_t hi);
@@ -69,15 +78,18 @@ private:
     };
 
     [[nodiscard]] Pass Begin(const std::uint8_t *buffer, std::size_t lo, std::size_t hi);
-    // The next match start from pass.at on, or pass.hi; pass.at then lies
-    // past it.
-    [[nodiscard]] std::size_t Next(Pass &pass);
-    [[nodiscard]] std::size_t NextByAnchor(Pass &pass) const;
-    [[nodiscard]] std::size_t NextByPosition(Pass &pass) const;
-    [[nodiscard]] std::size_t NextBitParallel(Pass &pass);
-    // True once the checks have cost more than their share: the pass then
-    // goes on bit-parallel from pass.at.
-    [[nodiscard]] bool OverBudget(const Pass &pass) const;
+    // Fills `out` with the next match starts from pass.at on, ascending,
+    // and moves pass.at past them; fewer than out.size() once the pass is
+    // done.
+    [[nodiscard]] std::size_t Collect(Pass &pass, std::span<std::size_t> out);
+    // Each way adds to out[count...] until it is full, the pass is done or
+    // (the quick tests) the checks cost too much, and returns the new count.
+    [[nodiscard]] std::size_t CollectByAnchor(Pass &pass, std::span<std::size_t> out, std::size_t count) const;
+    [[nodiscard]] std::size_t CollectByPosition(Pass &pass, std::span<std::size_t> out, std::size_t count) const;
+    [[nodiscard]] std::size_t CollectBitParallel(Pass &pass, std::span<std::size_t> out, std::size_t count);
+    // True once `spent` compares are more than their share of the starts
+    // from `lo` to `at`: the pass then goes on bit-parallel from `at`.
+    [[nodiscard]] bool OverBudget(std::size_t lo, std::size_t at, std::size_t spent) const;
     // The positions to check at `start`, narrowest first; adds the compares
     // made to `spent`.
     [[nodiscard]] bool RestMatches(const std::uint8_t *start, std::size_t &spent) const;
@@ -102,6 +114,7 @@ private:
     // The longest run of positions that accept exactly one value.
     std::size_t m_anchorStart = 0;
     std::vector<std::uint8_t> m_anchor;
+    bool m_anchorOneValue = false; // 00 00 00, FF FF FF FF
     // The narrowest position, which the vector tests walk on.
     std::size_t m_position = 0;
     std::array<bool, 256> m_accepts{};
@@ -110,6 +123,9 @@ private:
     // Positions the quick tests leave unchecked and that do not take every
     // byte, narrowest first.
     std::vector<std::size_t> m_checks;
+    // The compares the checks may spend before their share a byte counts;
+    // without end unless Adaptive.
+    std::size_t m_checksAhead = 0;
     // Made when first needed: most scans never need it.
     std::unique_ptr<ShiftAndMatcher> m_matcher;
 };
