@@ -1,8 +1,8 @@
 // Start-up: the main window until it is closed. A file named on the command
 // line is opened at once, as the Open command would open it.
 #include "app/command_line.h"
+#include "app/window_session.h"
 #include "platform/application.h"
-#include "platform/termination_signals.h"
 #include "shell/main_window.h"
 
 #include <QIcon>
@@ -32,15 +32,5 @@ int main(int argc, char **argv)
         return quorvane::PrintCommandLineText(line);
 
     quorvane::TForm1 form;
-    // A kill, logout or Ctrl+C in the terminal closes the window the
-    // ordinary way, so its temporary document is removed or kept for
-    // recovery instead of being left behind.
-    const quorvane::TerminationSignals termination([&form](int) { form.CloseForSignal(); });
-    form.show();
-    // Recovered edits are not thrown away for the named file: the
-    // unsaved-changes question comes first.
-    form.StartUp();
-    if (!line.file.isEmpty())
-        form.OpenFileAfterQuestion(line.file, line.nativeFile);
-    return quorvane::Application::exec();
+    return quorvane::RunWindowSession(form, line.file, line.nativeFile).status;
 }

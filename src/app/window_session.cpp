@@ -1,0 +1,31 @@
+#include "app/window_session.h"
+
+#include "platform/termination_signals.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+
+namespace quorvane {
+
+WindowSessionEnd RunWindowSession(TForm1 &form, const QString &file, const QByteArray &nativeFile)
+{
+    WindowSessionEnd end;
+    // A kill, logout or Ctrl+C in the terminal closes the window the
+    // ordinary way, so its temporary document is removed or kept for
+    // recovery instead of being left behind.
+    const TerminationSignals termination([&](int signalNumber) {
+        if (end.signalNumber == 0)
+            end.signalNumber = signalNumber;
+        form.CloseForSignal();
+    });
+    form.show();
+    // Recovered edits are not thrown away for the named file: the
+    // unsaved-changes question comes first.
+    form.StartUp();
+    if (!file.isEmpty())
+        form.OpenFileAfterQuestion(file, nativeFile);
+    end.status = QApplication::exec();
+    return end;
+}
+
+} // namespace quorvane

@@ -1,0 +1,338 @@
+// SIGTERM, SIGINT and SIGHUP end the program soon whatever it is doing: a
+// long open is cancelled, a long save finishes, a box that is up ends as
+// Cancel, and edits that were not saved are there for the next start. A
+// second signal ends it at once. Each case runs the window in a child
+// process (window_signal_target) with folders of its own.
+
+#include "hexeditor/document_store.h"
+#include "hexeditor/recovery.h"
+#include "platform/posix/document_folder.h"
+#include "support/scoped_env.h"
+#include "support/scratch_folder.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A correctness bound, far above what any of these takes.
+constexpr int kDeadlineMs = 20000;
+constexpr std::uintmax_t kLongImageSize = (std::uintmax_t{64} << 20) + (std::uintmax_t{8} << 20);
+// Past what Find Field covers (5,000,004 bytes), short of a long open.
+constexpr std::uintmax_t kNoteImageSize = std::uintmax_t{6} << 20;
+constexpr unsigned char kSmallFill = 0x11;
+// The first byte after --edit typed "a" over its high digit.
+constexpr unsigned char kEditedSmall = 0xA1;
+constexpr unsigned char kEditedLong = 0xA0;
+
+std::string ReadBytes(const fs::path &path, std::size_t count = SIZE_MAX)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes;
+    for (char c; bytes.size() < count && in.get(c);)
+        bytes.push_back(c);
+    return bytes;
+}
+
+// One run of window_signal_target, killed outright if a test leaves it
+// running.
+class Child {
+public:
+    Child(const QStringList &args, const QProcessEnvironment &env)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(QUORVANE_SIGNAL_TARGET), args);
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(kDeadlineMs);
+        }
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    // Reads what it says until a line starts with `prefix`; false when it
+    // ends or falls silent before.
+    bool WaitFor(const QString &prefix)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < kDeadlineMs) {
+            while (m_process.canReadLine()) {
+                m_said.push_back(QString::fromUtf8(m_process.readLine()).trimmed());
+                if (m_said.back().startsWith(prefix))
+                    return true;
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+        }
+        return false;
+    }
+    void Signal(int signalNumber) const { ::kill(static_cast<pid_t>(m_process.processId()), signalNumber); }
+    // True once it has ended, within the deadline.
+    bool Ends()
+    {
+        if (!m_process.waitForFinished(kDeadlineMs))
+            return false;
+        while (m_process.canReadLine())
+            m_said.push_back(QString::fromUtf8(m_process.readLine()).trimmed());
+        return true;
+    }
+    // The signal that ended it, 0 when it exited.
+    [[nodiscard]] int EndingSignal() const
+    {
+        return m_process.exitStatus() == QProcess::CrashExit ? m_process.exitCode() : 0;
+    }
+    // The document's size when the loop ended ("end SIZE"), -1 when not said.
+    [[nodiscard]] qint64 EndSize() const
+    {
+        for (const QString &line : m_said)
+            if (line.startsWith(QLatin1String("end ")))
+                return line.mid(4).toLongLong();
+        return -1;
+    }
+    [[nodiscard]] std::string Transcript()
+    {
+        return (m_said.join(QLatin1Char('\n')) + QLatin1String("\n--- stderr:\n") +
+                QString::fromUtf8(m_process.readAllStandardError()))
+            .toStdString();
+    }
+
+private:
+    QProcess m_process;
+    QStringList m_said;
+};
+
+// A case's folders: the state and temporary folders the child keeps its
+// documents in, and the images it opens.
+class Scene {
+public:
+    Scene()
+        : m_scratch("quorvane-signal"), m_state(m_scratch.Path() / "state"), m_images(m_scratch.Path() / "images")
+    {
+        fs::create_directories(m_state);
+        fs::create_directories(m_scratch.Path() / "tmp");
+        fs::create_directories(m_images);
+        std::ofstream(Small(), std::ios::binary) << std::string(4096, static_cast<char>(kSmallFill));
+        // Sparse: past the sizes without taking the room.
+        std::ofstream(Long(), std::ios::binary).put('\0');
+        fs::resize_file(Long(), kLongImageSize);
+        std::ofstream(Noted(), std::ios::binary).put('\0');
+        fs::resize_file(Noted(), kNoteImageSize);
+    }
+
+    [[nodiscard]] fs::path Small() const { return m_images / "small.bin"; }
+    [[nodiscard]] fs::path Long() const { return m_images / "long.bin"; }
+    [[nodiscard]] fs::path Noted() const { return m_images / "noted.bin"; }
+    [[nodiscard]] fs::path SavedTo() const { return m_images / "saved.bin"; }
+    [[nodiscard]] fs::path Documents() const { return m_state / "quorvane" / "documents"; }
+
+    // Neither folder can hold documents: both are a plain file.
+    void BreakFolders()
+    {
+        m_state = m_scratch.Path() / "not-a-folder";
+        m_tmp = m_state;
+        std::ofstream(m_state) << "x";
+    }
+
+    [[nodiscard]] QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(m_state.string()));
+        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString((m_tmp.empty() ? m_scratch.Path() / "tmp" : m_tmp).string()));
+        return env;
+    }
+
+    // What a window that died with edits to small.bin leaves: its document
+    // and record, the first byte edited.
+    void PlantLeftover() const
+    {
+        testing::ScopedEnv env;
+        env.Set("XDG_STATE_HOME", m_state.string());
+        env.Set("TMPDIR", (m_scratch.Path() / "tmp").string());
+        DocumentStore store;
+        std::ifstream in(Small(), std::ios::binary);
+        store.LoadFromStream(in);
+        store.SetImageFile(Small().string());
+        const std::uint8_t edited = kEditedSmall;
+        store.WriteBuffer(&edited, 0, 1);
+        store.SetModified(true);
+        store.KeepForRecovery();
+    }
+
+    // The documents the next start would offer back, as (image, first byte).
+    [[nodiscard]] std::vector<std::pair<std::string, unsigned char>> Offered() const
+    {
+        std::vector<std::pair<std::string, unsigned char>> offered;
+        if (!fs::exists(Documents()))
+            return offered;
+        for (Leftover &leftover : CollectLeftovers(DocumentFolder::At(Documents().string()))) {
+            const std::string first = ReadBytes(leftover.documentPath, 1);
+            offered.emplace_back(leftover.record ? leftover.record->imagePath : std::string(),
+                                 first.empty() ? 0 : static_cast<unsigned char>(first[0]));
+        }
+        return offered;
+    }
+
+    // Documents and records of any kind still in the folder.
+    [[nodiscard]] std::vector<std::string> LeftBehind() const { return testing::NamesIn(Documents()); }
+
+private:
+    testing::ScratchFolder m_scratch;
+    fs::path m_state;
+    fs::path m_tmp;
+    fs::path m_images;
+};
+
+QString Arg(const fs::path &path)
+{
+    return QString::fromStdString(path.string());
+}
+
+// What must hold once the child has ended.
+enum class After {
+    NothingLeft,   // no document left behind at all
+    EditsOffered,  // the edits to small.bin are offered back
+    LeftoverStays, // the planted leftover is offered back as it was
+    Saved,         // the save finished: saved.bin holds the edits, nothing offered
+};
+
+struct Moment {
+    const char *name;
+    std::function<void(Scene &)> prepare;
+    std::function<QStringList(const Scene &)> args;
+    // What the child says when it is there.
+    const char *at;
+    After after;
+    // The document's size when the loop ended; -1 for not checked.
+    std::function<qint64(const Scene &)> endSize;
+};
+
+const std::vector<Moment> &Moments()
+{
+    const auto none = [](Scene &) {};
+    const auto emptyDocument = [](const Scene &) -> qint64 { return 0; };
+    static const std::vector<Moment> moments{
+        {"a long open of the file named at start", none,
+         [](const Scene &s) { return QStringList{"--hold", "start", Arg(s.Long())}; }, "progress", After::NothingLeft,
+         emptyDocument},
+        {"a long open from the window", none,
+         [](const Scene &s) { return QStringList{"--hold", "open", "--open", Arg(s.Long())}; }, "progress",
+         After::NothingLeft, emptyDocument},
+        {"a long save", none,
+         [](const Scene &s) {
+             return QStringList{"--hold", "save", "--open", Arg(s.Long()), "--edit", "--save-to", Arg(s.SavedTo())};
+         },
+         "progress", After::Saved, nullptr},
+        {"the Save dialog", none,
+         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit", "--save"}; }, "box file",
+         After::EditsOffered, nullptr},
+        {"the unsaved-changes question", none,
+         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit", "--close"}; },
+         "box Save changes to small.bin?", After::EditsOffered, nullptr},
+        {"the recovery question at start", [](Scene &s) { s.PlantLeftover(); },
+         [](const Scene &) { return QStringList{}; }, "box Recover", After::LeftoverStays, nullptr},
+        {"the large-file note at start", none, [](const Scene &s) { return QStringList{Arg(s.Noted())}; },
+         "box The file is larger", After::NothingLeft,
+         [](const Scene &) { return static_cast<qint64>(kNoteImageSize); }},
+        {"the temporary-folder error at start", [](Scene &s) { s.BreakFolders(); },
+         [](const Scene &) { return QStringList{}; }, "box Cannot create temporary file", After::NothingLeft,
+         nullptr},
+        {"an idle window with edits", none,
+         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit"}; }, "ready",
+         After::EditsOffered, nullptr},
+    };
+    return moments;
+}
+
+void CheckAfter(const Scene &scene, After after)
+{
+    using Offer = std::pair<std::string, unsigned char>;
+    switch (after) {
+    case After::NothingLeft:
+        EXPECT_EQ(scene.LeftBehind(), std::vector<std::string>{});
+        break;
+    case After::EditsOffered:
+        EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Small().string(), kEditedSmall}}));
+        break;
+    case After::LeftoverStays:
+        EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Small().string(), kEditedSmall}}));
+        break;
+    case After::Saved: {
+        EXPECT_EQ(fs::file_size(scene.SavedTo()), kLongImageSize);
+        EXPECT_EQ(ReadBytes(scene.SavedTo(), 2), std::string({static_cast<char>(kEditedLong), '\0'}));
+        EXPECT_EQ(scene.Offered(), std::vector<Offer>{});
+        break;
+    }
+    }
+}
+
+void RunMoment(const Moment &moment, int signalNumber)
+{
+    Scene scene;
+    moment.prepare(scene);
+    Child child(moment.args(scene), scene.Environment());
+    ASSERT_TRUE(child.WaitFor(QString::fromLatin1(moment.at))) << child.Transcript();
+    child.Signal(signalNumber);
+    ASSERT_TRUE(child.Ends()) << "still running " << kDeadlineMs << " ms after the signal\n" << child.Transcript();
+    // Ended as the signal ends a program, once the window was done.
+    EXPECT_EQ(child.EndingSignal(), signalNumber) << child.Transcript();
+    if (moment.endSize) {
+        EXPECT_EQ(child.EndSize(), moment.endSize(scene)) << child.Transcript();
+    }
+    CheckAfter(scene, moment.after);
+}
+
+TEST(TerminationSignalTest, EachSignalAtEachMomentEndsTheProgramAndKeepsTheEdits)
+{
+    for (const Moment &moment : Moments()) {
+        for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(moment.name) + ", signal " + std::to_string(signalNumber));
+            RunMoment(moment, signalNumber);
+        }
+    }
+}
+
+TEST(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnceAndTheEditsAreOfferedLater)
+{
+    Scene scene;
+    Child child({"--hold", "save", "--slow", "--open", Arg(scene.Long()), "--edit", "--save-to", Arg(scene.SavedTo())},
+                scene.Environment());
+    ASSERT_TRUE(child.WaitFor(QStringLiteral("progress"))) << child.Transcript();
+    child.Signal(SIGTERM);
+    // The window has closed and the save goes on, slowly.
+    ASSERT_TRUE(child.WaitFor(QStringLiteral("closed"))) << child.Transcript();
+    child.Signal(SIGINT);
+    ASSERT_TRUE(child.Ends()) << child.Transcript();
+    EXPECT_EQ(child.EndingSignal(), SIGINT);
+    // Cut short: the window's loop never ended, the save never replaced
+    // anything, and the edits wait for the next start.
+    EXPECT_EQ(child.EndSize(), -1) << child.Transcript();
+    EXPECT_FALSE(fs::exists(scene.SavedTo()));
+    using Offer = std::pair<std::string, unsigned char>;
+    EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Long().string(), kEditedLong}}));
+}
+
+} // namespace
+} // namespace quorvane
