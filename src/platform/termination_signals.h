@@ -4,7 +4,9 @@
 // the loop reads it and calls the handler, which can then close windows the
 // ordinary way (a modified document kept for recovery, an unmodified one
 // removed). A second signal of the same kind, while that close is under way,
-// ends the program at once as it would have without this class.
+// ends the program at once as it would have without this class. A signal
+// the program was started with ignored (nohup, a background job) stays
+// ignored.
 
 #include <QObject>
 #include <functional>
@@ -35,5 +37,10 @@ private:
     Handler m_handler;
     QSocketNotifier *m_notifier = nullptr;
 };
+
+// Ends the process by signalNumber's default action, once what the signal
+// asked for is done: whoever sent it (a shell, a session manager) learns
+// that the program ended by it, as if nothing had caught it.
+[[noreturn]] void EndBySignal(int signalNumber);
 
 } // namespace quorvane

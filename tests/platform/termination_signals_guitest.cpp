@@ -46,5 +46,45 @@ TEST(TerminationSignals, EachSignalArrivesThroughTheLoopAndTheProcessLivesOn)
         EXPECT_EQ(CurrentDisposition(signalNumber), SIG_DFL);
 }
 
+TEST(TerminationSignals, ASignalIgnoredAtStartStaysIgnored)
+{
+    // nohup, or a job a shell started in the background.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, nullptr);
+    std::vector<int> received;
+    {
+        const TerminationSignals termination([&](int signalNumber) { received.push_back(signalNumber); });
+        EXPECT_EQ(CurrentDisposition(SIGHUP), SIG_IGN);
+        EXPECT_NE(CurrentDisposition(SIGTERM), SIG_IGN);
+        ASSERT_EQ(std::raise(SIGHUP), 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    EXPECT_EQ(CurrentDisposition(SIGHUP), SIG_IGN);
+    EXPECT_TRUE(received.empty());
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigaction(SIGHUP, &standard, nullptr);
+}
+
+TEST(TerminationSignalsDeathTest, EndBySignalEndsTheProcessByThatSignal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        // Also while the signal is still caught, and while it is blocked.
+        EXPECT_EXIT(
+            {
+                const TerminationSignals termination([](int) {});
+                sigset_t blocked;
+                sigemptyset(&blocked);
+                sigaddset(&blocked, signalNumber);
+                ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+                EndBySignal(signalNumber);
+            },
+            ::testing::KilledBySignal(signalNumber), "");
+    }
+}
+
 } // namespace
 } // namespace quorvane
