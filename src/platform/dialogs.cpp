@@ -4,16 +4,20 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace quorvane {
 
 std::optional<QString> SystemDialogs::ChooseFile(QWidget *parent, const FileDialogRequest &request)
 {
+    if (m_dismissed)
+        return std::nullopt;
     QFileDialog dialog(parent);
     ConfigureFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted)
@@ -26,6 +30,11 @@ std::optional<QString> SystemDialogs::ChooseFile(QWidget *parent, const FileDial
 
 void SystemDialogs::ShowMessage(QWidget *parent, MessageKind kind, const QString &text)
 {
+    if (m_dismissed) {
+        const QByteArray program = QFileInfo(QApplication::applicationFilePath()).fileName().toLocal8Bit();
+        std::fprintf(stderr, "%s: %s\n", program.constData(), text.toLocal8Bit().constData());
+        return;
+    }
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     box.exec();
@@ -35,6 +44,8 @@ Answer SystemDialogs::Ask(QWidget *parent, const QString &text, const std::vecto
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
                     parent);
+    if (m_dismissed)
+        return buttons.empty() ? Answer::Cancel : buttons.back();
     std::vector<std::pair<QAbstractButton *, Answer>> made;
     for (const Answer answer : buttons) {
         QAbstractButton *button = nullptr;
@@ -61,6 +72,18 @@ Answer SystemDialogs::Ask(QWidget *parent, const QString &text, const std::vecto
 void SystemDialogs::Beep()
 {
     QApplication::beep();
+}
+
+void SystemDialogs::DismissAll()
+{
+    m_dismissed = true;
+    // Each one's own loop ends once control is back in it, innermost first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
 }
 
 Dialogs &DefaultDialogs()

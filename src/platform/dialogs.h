@@ -42,6 +42,11 @@ public:
     // must be the answer that changes nothing.
     [[nodiscard]] virtual Answer Ask(QWidget *parent, const QString &text, const std::vector<Answer> &buttons) = 0;
     virtual void Beep() = 0;
+    // The program is ending and nobody may be there to answer: a box that
+    // is up closes as if by its close button (a question answers its last
+    // button, a file dialog chooses nothing), and every later one gets that
+    // answer at once without being shown.
+    virtual void DismissAll() = 0;
 };
 
 // The real thing, on Qt's dialogs and the display's bell.
@@ -51,6 +56,14 @@ public:
     void ShowMessage(QWidget *parent, MessageKind kind, const QString &text) override;
     [[nodiscard]] Answer Ask(QWidget *parent, const QString &text, const std::vector<Answer> &buttons) override;
     void Beep() override;
+    // Closes every modal dialog of the application, also those a dialog
+    // opened itself (the file dialog's overwrite question). A message that
+    // is no longer shown goes to standard error, so that a failure said
+    // while the program ends (a save that could not be written) is not lost.
+    void DismissAll() override;
+
+private:
+    bool m_dismissed = false;
 };
 
 // The process-wide instance windows use unless they are given another.

@@ -7,7 +7,9 @@
 #include "support/qt_printers.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorvane::testing {
@@ -55,13 +57,23 @@ public:
     Answer Ask(QWidget *, const QString &text, const std::vector<Answer> &buttons) override
     {
         questions.push_back({text, buttons});
-        if (m_answers.empty())
+        const int dismissedBefore = dismissals;
+        if (whileAsking)
+            std::exchange(whileAsking, {})();
+        // Dismissed while up: the box ends as if closed.
+        if (dismissals != dismissedBefore || m_answers.empty())
             return buttons.empty() ? Answer::Cancel : buttons.back();
         const Answer answer = m_answers.front();
         m_answers.pop_front();
         return answer;
     }
     void Beep() override { ++beeps; }
+    // Counted; later questions are still answered from the script.
+    void DismissAll() override { ++dismissals; }
+    int dismissals = 0;
+    // Runs once while the next question is up, as something that happens
+    // before the user answers (a signal).
+    std::function<void()> whileAsking;
 
 private:
     std::deque<QString> m_choices; // a null string stands for a cancel

@@ -1,7 +1,7 @@
 // The window as the program runs it (RunWindowSession), for tests that send
 // it termination signals at chosen moments and watch how it ends.
 //
-//   window_signal_target [STEP...] [--hold WHEN] [--slow] [FILE]
+//   window_signal_target [STEP...] [--hold WHEN] [--slow] [--skip-notes] [FILE]
 //
 // FILE is named on the command line, opened before the event loop runs.
 // The steps run in this order once the loop runs:
@@ -14,6 +14,8 @@
 // start, of --open or of the save stops at its first step until the window
 // has closed, so that a signal surely finds it under way. With --slow its
 // remaining steps then take about three seconds, as on a slow disk.
+// --skip-notes: information messages (the note on a file past what Find
+// Field covers) are not shown.
 //
 // On standard output it says where it is, a line each:
 //   open, edit, save, close   a step begins
@@ -27,6 +29,7 @@
 #include "app/window_session.h"
 #include "hexeditor/hex_editor.h"
 #include "platform/application.h"
+#include "platform/termination_signals.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -53,9 +56,12 @@ void Say(const QString &line)
 class AnnouncingDialogs final : public Dialogs {
 public:
     QString saveTo;
+    bool skipNotes = false;
 
     std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override
     {
+        if (m_dismissed)
+            return std::nullopt;
         if (!saveTo.isEmpty())
             return saveTo;
         Say(QStringLiteral("box file"));
@@ -63,18 +69,32 @@ public:
     }
     void ShowMessage(QWidget *parent, MessageKind kind, const QString &text) override
     {
-        Say(QStringLiteral("box ") + text.section(QLatin1Char('\n'), 0, 0));
+        if (skipNotes && kind == MessageKind::Information)
+            return;
+        Announce(text);
         m_system.ShowMessage(parent, kind, text);
     }
     Answer Ask(QWidget *parent, const QString &text, const std::vector<Answer> &buttons) override
     {
-        Say(QStringLiteral("box ") + text.section(QLatin1Char('\n'), 0, 0));
+        Announce(text);
         return m_system.Ask(parent, text, buttons);
     }
     void Beep() override {}
+    void DismissAll() override
+    {
+        m_dismissed = true;
+        m_system.DismissAll();
+    }
 
 private:
+    void Announce(const QString &text) const
+    {
+        if (!m_dismissed)
+            Say(QStringLiteral("box ") + text.section(QLatin1Char('\n'), 0, 0));
+    }
+
     SystemDialogs m_system;
+    bool m_dismissed = false;
 };
 
 struct Options {
@@ -190,6 +210,8 @@ int main(int argc, char **argv)
             options.hold = args[++i];
         else if (arg == QLatin1String("--slow"))
             options.slow = true;
+        else if (arg == QLatin1String("--skip-notes"))
+            dialogs.skipNotes = true;
         else if (!arg.startsWith(QLatin1String("--")) && options.startFile.isEmpty())
             options.startFile = arg;
         else {
@@ -198,7 +220,7 @@ int main(int argc, char **argv)
         }
     }
 
-    int status = 0;
+    WindowSessionEnd end;
     {
         TForm1 form(&dialogs);
         ProgressWatch watch(form, options);
@@ -213,9 +235,10 @@ int main(int argc, char **argv)
             RunSteps(form, options, watch);
         };
         QTimer::singleShot(0, &form, startSteps);
-        const WindowSessionEnd end = RunWindowSession(form, options.startFile, {});
+        end = RunWindowSession(form, options.startFile, {});
         Say(QStringLiteral("end %1").arg(form.He->GetDataSize()));
-        status = end.status;
     }
-    return status;
+    if (end.signalNumber != 0)
+        EndBySignal(end.signalNumber);
+    return end.status;
 }
