@@ -67,8 +67,10 @@ public:
     // offers the edits that windows which died left behind. True when one
     // was recovered into this window.
     bool StartUp();
-    // Closes the window for a termination signal: without questions, a
-    // modified document kept for the next start to offer back.
+    // Closes the window for a termination signal: without questions (a box
+    // that is up ends as Cancel, later ones are not shown), a long open
+    // cancelled, a long save finished, a modified document kept for the
+    // next start to offer back.
     void CloseForSignal();
     [[nodiscard]] bool ClosingForSignal() const { return m_closingForSignal; }
 

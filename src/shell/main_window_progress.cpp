@@ -64,8 +64,23 @@ bool MainWindowProgress::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::Close:
         return true;
+    case QEvent::Close:
+        // A close reaches the window system's window first and the widget
+        // after; only at the widget is the user's close (from the window
+        // system) told from the program's by being spontaneous. The user's
+        // is refused like a click. The program's own, for a termination
+        // signal, goes through and stops what can stop: an open or a
+        // search; a save runs to its end.
+        if (!watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        if (event->spontaneous()) {
+            event->ignore();
+            return true;
+        }
+        if (watched == m_bar.window())
+            m_cancelled = true;
+        return QObject::eventFilter(watched, event);
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -5,6 +5,9 @@
 // Esc stops an open. Everything the user could do meanwhile (keys, mouse,
 // drops, closing) is held back, so nothing touches the document while the
 // store works on it; the store's rule of one load or save at a time stays.
+// The window closed by the program itself (TForm1::CloseWithoutQuestion, on
+// a termination signal) is not held back: it closes, and the work stops as
+// Esc stops it.
 
 #include <QObject>
 
@@ -30,7 +33,7 @@ public:
     MainWindowProgress &operator=(const MainWindowProgress &) = delete;
 
     // Moves the bar for work of more than kLongOperationBytes; false once
-    // Esc was pressed.
+    // Esc was pressed or the program closed the window.
     bool Report(std::int64_t done, std::int64_t total);
     [[nodiscard]] bool Cancelled() const { return m_cancelled; }
 

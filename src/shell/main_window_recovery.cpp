@@ -121,6 +121,9 @@ void TForm1::CloseForSignal()
 {
     m_closingForSignal = true;
     He->Document().KeepForRecovery();
+    // Whoever sent the signal will not answer: a box that is up ends as
+    // Cancel, and none comes up while the window goes.
+    m_dialogs->DismissAll();
     CloseWithoutQuestion();
 }
 

@@ -59,7 +59,9 @@ void TForm1::closeEvent(QCloseEvent *event)
     bool mayClose = m_closeWithoutQuestion;
     if (!mayClose)
         Guarded([&] { mayClose = ConfirmDiscardChanges(); });
-    if (mayClose)
+    // A close without question asked while the question was up (a signal)
+    // cannot start a close of its own inside this one: it ends this one.
+    if (mayClose || m_closeWithoutQuestion)
         event->accept();
     else
         event->ignore();
