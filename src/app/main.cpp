@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/window_session.h"
 #include "platform/application.h"
+#include "platform/termination_signals.h"
 #include "shell/main_window.h"
 
 #include <QIcon>
@@ -31,6 +32,13 @@ int main(int argc, char **argv)
     if (line.action != CommandLine::Action::Run)
         return quorvane::PrintCommandLineText(line);
 
-    quorvane::TForm1 form;
-    return quorvane::RunWindowSession(form, line.file, line.nativeFile).status;
+    quorvane::WindowSessionEnd end;
+    {
+        quorvane::TForm1 form;
+        end = quorvane::RunWindowSession(form, line.file, line.nativeFile);
+    }
+    // The window's document is kept or removed by now.
+    if (end.signalNumber != 0)
+        quorvane::EndBySignal(end.signalNumber);
+    return end.status;
 }

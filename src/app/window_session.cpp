@@ -22,9 +22,13 @@ WindowSessionEnd RunWindowSession(TForm1 &form, const QString &file, const QByte
     // Recovered edits are not thrown away for the named file: the
     // unsaved-changes question comes first.
     form.StartUp();
-    if (!file.isEmpty())
+    if (!file.isEmpty() && form.isVisible())
         form.OpenFileAfterQuestion(file, nativeFile);
-    end.status = QApplication::exec();
+    // The loop ends when the window closes; a window closed before it
+    // began (a signal during a start-up box or the first open) would leave
+    // it waiting for nothing.
+    if (form.isVisible())
+        end.status = QApplication::exec();
     return end;
 }
 

@@ -18,6 +18,8 @@ struct WindowSessionEnd {
 
 // Runs `form`, which is not shown yet, until it closes. `file` and
 // `nativeFile` are the file named at start (CommandLine), empty for none.
+// After a signal the caller ends the process by it (EndBySignal) once the
+// window and its document are gone.
 [[nodiscard]] WindowSessionEnd RunWindowSession(TForm1 &form, const QString &file, const QByteArray &nativeFile);
 
 } // namespace quorvane

@@ -222,8 +222,8 @@ struct Moment {
     const char *name;
     std::function<void(Scene &)> prepare;
     std::function<QStringList(const Scene &)> args;
-    // What the child says when it is there.
-    const char *at;
+    // What the child says, in this order, when it is there.
+    std::vector<const char *> at;
     After after;
     // The document's size when the loop ended; -1 for not checked.
     std::function<qint64(const Scene &)> endSize;
@@ -235,32 +235,33 @@ const std::vector<Moment> &Moments()
     const auto emptyDocument = [](const Scene &) -> qint64 { return 0; };
     static const std::vector<Moment> moments{
         {"a long open of the file named at start", none,
-         [](const Scene &s) { return QStringList{"--hold", "start", Arg(s.Long())}; }, "progress", After::NothingLeft,
+         [](const Scene &s) { return QStringList{"--hold", "start", Arg(s.Long())}; }, {"progress"}, After::NothingLeft,
          emptyDocument},
         {"a long open from the window", none,
-         [](const Scene &s) { return QStringList{"--hold", "open", "--open", Arg(s.Long())}; }, "progress",
+         [](const Scene &s) { return QStringList{"--hold", "open", "--open", Arg(s.Long())}; }, {"open", "progress"},
          After::NothingLeft, emptyDocument},
         {"a long save", none,
          [](const Scene &s) {
-             return QStringList{"--hold", "save", "--open", Arg(s.Long()), "--edit", "--save-to", Arg(s.SavedTo())};
+             return QStringList{"--hold",  "save",    "--skip-notes",     "--open",
+                                Arg(s.Long()), "--edit", "--save-to", Arg(s.SavedTo())};
          },
-         "progress", After::Saved, nullptr},
+         {"save", "progress"}, After::Saved, nullptr},
         {"the Save dialog", none,
-         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit", "--save"}; }, "box file",
+         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit", "--save"}; }, {"box file"},
          After::EditsOffered, nullptr},
         {"the unsaved-changes question", none,
          [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit", "--close"}; },
-         "box Save changes to small.bin?", After::EditsOffered, nullptr},
+         {"box Save changes to small.bin?"}, After::EditsOffered, nullptr},
         {"the recovery question at start", [](Scene &s) { s.PlantLeftover(); },
-         [](const Scene &) { return QStringList{}; }, "box Recover", After::LeftoverStays, nullptr},
+         [](const Scene &) { return QStringList{}; }, {"box Recover"}, After::LeftoverStays, nullptr},
         {"the large-file note at start", none, [](const Scene &s) { return QStringList{Arg(s.Noted())}; },
-         "box The file is larger", After::NothingLeft,
+         {"box The file is larger"}, After::NothingLeft,
          [](const Scene &) { return static_cast<qint64>(kNoteImageSize); }},
         {"the temporary-folder error at start", [](Scene &s) { s.BreakFolders(); },
-         [](const Scene &) { return QStringList{}; }, "box Cannot create temporary file", After::NothingLeft,
+         [](const Scene &) { return QStringList{}; }, {"box Cannot create temporary file"}, After::NothingLeft,
          nullptr},
         {"an idle window with edits", none,
-         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit"}; }, "ready",
+         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit"}; }, {"ready"},
          After::EditsOffered, nullptr},
     };
     return moments;
@@ -280,7 +281,8 @@ void CheckAfter(const Scene &scene, After after)
         EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Small().string(), kEditedSmall}}));
         break;
     case After::Saved: {
-        EXPECT_EQ(fs::file_size(scene.SavedTo()), kLongImageSize);
+        std::error_code missing;
+        EXPECT_EQ(fs::file_size(scene.SavedTo(), missing), kLongImageSize);
         EXPECT_EQ(ReadBytes(scene.SavedTo(), 2), std::string({static_cast<char>(kEditedLong), '\0'}));
         EXPECT_EQ(scene.Offered(), std::vector<Offer>{});
         break;
@@ -293,7 +295,8 @@ void RunMoment(const Moment &moment, int signalNumber)
     Scene scene;
     moment.prepare(scene);
     Child child(moment.args(scene), scene.Environment());
-    ASSERT_TRUE(child.WaitFor(QString::fromLatin1(moment.at))) << child.Transcript();
+    for (const char *said : moment.at)
+        ASSERT_TRUE(child.WaitFor(QString::fromLatin1(said))) << child.Transcript();
     child.Signal(signalNumber);
     ASSERT_TRUE(child.Ends()) << "still running " << kDeadlineMs << " ms after the signal\n" << child.Transcript();
     // Ended as the signal ends a program, once the window was done.
@@ -316,22 +319,27 @@ TEST(TerminationSignalTest, EachSignalAtEachMomentEndsTheProgramAndKeepsTheEdits
 
 TEST(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnceAndTheEditsAreOfferedLater)
 {
-    Scene scene;
-    Child child({"--hold", "save", "--slow", "--open", Arg(scene.Long()), "--edit", "--save-to", Arg(scene.SavedTo())},
-                scene.Environment());
-    ASSERT_TRUE(child.WaitFor(QStringLiteral("progress"))) << child.Transcript();
-    child.Signal(SIGTERM);
-    // The window has closed and the save goes on, slowly.
-    ASSERT_TRUE(child.WaitFor(QStringLiteral("closed"))) << child.Transcript();
-    child.Signal(SIGINT);
-    ASSERT_TRUE(child.Ends()) << child.Transcript();
-    EXPECT_EQ(child.EndingSignal(), SIGINT);
-    // Cut short: the window's loop never ended, the save never replaced
-    // anything, and the edits wait for the next start.
-    EXPECT_EQ(child.EndSize(), -1) << child.Transcript();
-    EXPECT_FALSE(fs::exists(scene.SavedTo()));
-    using Offer = std::pair<std::string, unsigned char>;
-    EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Long().string(), kEditedLong}}));
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        Scene scene;
+        Child child({"--hold", "save", "--slow", "--skip-notes", "--open", Arg(scene.Long()), "--edit", "--save-to",
+                     Arg(scene.SavedTo())},
+                    scene.Environment());
+        ASSERT_TRUE(child.WaitFor(QStringLiteral("save"))) << child.Transcript();
+        ASSERT_TRUE(child.WaitFor(QStringLiteral("progress"))) << child.Transcript();
+        child.Signal(signalNumber);
+        // The window has closed and the save goes on, slowly.
+        ASSERT_TRUE(child.WaitFor(QStringLiteral("closed"))) << child.Transcript();
+        child.Signal(signalNumber);
+        ASSERT_TRUE(child.Ends()) << child.Transcript();
+        EXPECT_EQ(child.EndingSignal(), signalNumber);
+        // Cut short: the window's loop never ended, the save replaced
+        // nothing, and the edits wait for the next start.
+        EXPECT_EQ(child.EndSize(), -1) << child.Transcript();
+        EXPECT_FALSE(fs::exists(scene.SavedTo()));
+        using Offer = std::pair<std::string, unsigned char>;
+        EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Long().string(), kEditedLong}}));
+    }
 }
 
 } // namespace
