@@ -49,14 +49,15 @@ std::string ReadBytes(const fs::path &path, std::size_t count = SIZE_MAX)
     return bytes;
 }
 
-// One run of window_signal_target, killed outright if a test leaves it
-// running.
+// One run of window_signal_target (or of the program), killed outright if
+// a test leaves it running.
 class Child {
 public:
-    Child(const QStringList &args, const QProcessEnvironment &env)
+    Child(const QStringList &args, const QProcessEnvironment &env,
+          const QString &program = QStringLiteral(QUORVANE_SIGNAL_TARGET))
     {
         m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(QUORVANE_SIGNAL_TARGET), args);
+        m_process.start(program, args);
     }
     ~Child()
     {
@@ -101,6 +102,9 @@ public:
     {
         return m_process.exitStatus() == QProcess::CrashExit ? m_process.exitCode() : 0;
     }
+    [[nodiscard]] bool Running() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits a little for it to end.
+    void Pause() { m_process.waitForFinished(20); }
     // The document's size when the loop ended ("end SIZE"), -1 when not said.
     [[nodiscard]] qint64 EndSize() const
     {
@@ -340,6 +344,24 @@ TEST(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnceAndTheEditsAreOffer
         using Offer = std::pair<std::string, unsigned char>;
         EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Long().string(), kEditedLong}}));
     }
+}
+
+// The program itself, signalled once the open of the file named at start
+// has begun: whether the signal finds the open or the loop after it, the
+// program ends by it and leaves no document behind.
+TEST(TerminationSignalTest, TheProgramEndsByTheSignalDuringItsFirstOpen)
+{
+    Scene scene;
+    Child program({Arg(scene.Long())}, scene.Environment(), QStringLiteral(QUORVANE_APP));
+    QElapsedTimer waited;
+    waited.start();
+    while (scene.LeftBehind().empty() && program.Running() && waited.elapsed() < kDeadlineMs)
+        program.Pause();
+    ASSERT_FALSE(scene.LeftBehind().empty()) << "no document was begun\n" << program.Transcript();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.Ends()) << "still running " << kDeadlineMs << " ms after the signal\n" << program.Transcript();
+    EXPECT_EQ(program.EndingSignal(), SIGTERM);
+    EXPECT_EQ(scene.LeftBehind(), std::vector<std::string>{});
 }
 
 } // namespace
