@@ -20,8 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,8 +127,7 @@ private:
 // documents in, and the images it opens.
 class Scene {
 public:
-    Scene()
-        : m_scratch("quorvane-signal"), m_state(m_scratch.Path() / "state"), m_images(m_scratch.Path() / "images")
+    Scene() : m_scratch("quorvane-signal"), m_state(m_scratch.Path() / "state"), m_images(m_scratch.Path() / "images")
     {
         fs::create_directories(m_state);
         fs::create_directories(m_scratch.Path() / "tmp");
@@ -164,7 +161,8 @@ public:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(m_state.string()));
-        env.insert(QStringLiteral("TMPDIR"), QString::fromStdString((m_tmp.empty() ? m_scratch.Path() / "tmp" : m_tmp).string()));
+        env.insert(QStringLiteral("TMPDIR"),
+                   QString::fromStdString((m_tmp.empty() ? m_scratch.Path() / "tmp" : m_tmp).string()));
         return env;
     }
 
@@ -216,10 +214,9 @@ QString Arg(const fs::path &path)
 
 // What must hold once the child has ended.
 enum class After {
-    NothingLeft,   // no document left behind at all
-    EditsOffered,  // the edits to small.bin are offered back
-    LeftoverStays, // the planted leftover is offered back as it was
-    Saved,         // the save finished: saved.bin holds the edits, nothing offered
+    NothingLeft,  // no document left behind at all
+    EditsOffered, // the edits to small.bin (typed, or planted) are offered back
+    Saved,        // the save finished: saved.bin holds the edits, nothing offered
 };
 
 struct Moment {
@@ -238,35 +235,73 @@ const std::vector<Moment> &Moments()
     const auto none = [](Scene &) {};
     const auto emptyDocument = [](const Scene &) -> qint64 { return 0; };
     static const std::vector<Moment> moments{
-        {"a long open of the file named at start", none,
-         [](const Scene &s) { return QStringList{"--hold", "start", Arg(s.Long())}; }, {"progress"}, After::NothingLeft,
-         emptyDocument},
-        {"a long open from the window", none,
-         [](const Scene &s) { return QStringList{"--hold", "open", "--open", Arg(s.Long())}; }, {"open", "progress"},
-         After::NothingLeft, emptyDocument},
-        {"a long save", none,
+        {"a long open of the file named at start",
+         none,
          [](const Scene &s) {
-             return QStringList{"--hold",  "save",    "--skip-notes",     "--open",
-                                Arg(s.Long()), "--edit", "--save-to", Arg(s.SavedTo())};
+             return QStringList{"--hold", "start", Arg(s.Long())};
          },
-         {"save", "progress"}, After::Saved, nullptr},
-        {"the Save dialog", none,
-         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit", "--save"}; }, {"box file"},
-         After::EditsOffered, nullptr},
-        {"the unsaved-changes question", none,
-         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit", "--close"}; },
-         {"box Save changes to small.bin?"}, After::EditsOffered, nullptr},
-        {"the recovery question at start", [](Scene &s) { s.PlantLeftover(); },
-         [](const Scene &) { return QStringList{}; }, {"box Recover"}, After::LeftoverStays, nullptr},
-        {"the large-file note at start", none, [](const Scene &s) { return QStringList{Arg(s.Noted())}; },
-         {"box The file is larger"}, After::NothingLeft,
-         [](const Scene &) { return static_cast<qint64>(kNoteImageSize); }},
-        {"the temporary-folder error at start", [](Scene &s) { s.BreakFolders(); },
-         [](const Scene &) { return QStringList{}; }, {"box Cannot create temporary file"}, After::NothingLeft,
+         {"progress"},
+         After::NothingLeft,
+         emptyDocument},
+        {"a long open from the window",
+         none,
+         [](const Scene &s) {
+             return QStringList{"--hold", "open", "--open", Arg(s.Long())};
+         },
+         {"open", "progress"},
+         After::NothingLeft,
+         emptyDocument},
+        {"a long save",
+         none,
+         [](const Scene &s) {
+             return QStringList{"--hold",      "save",   "--skip-notes", "--open",
+                                Arg(s.Long()), "--edit", "--save-to",    Arg(s.SavedTo())};
+         },
+         {"save", "progress"},
+         After::Saved,
          nullptr},
-        {"an idle window with edits", none,
-         [](const Scene &s) { return QStringList{"--open", Arg(s.Small()), "--edit"}; }, {"ready"},
-         After::EditsOffered, nullptr},
+        {"the Save dialog",
+         none,
+         [](const Scene &s) {
+             return QStringList{"--open", Arg(s.Small()), "--edit", "--save"};
+         },
+         {"box file"},
+         After::EditsOffered,
+         nullptr},
+        {"the unsaved-changes question",
+         none,
+         [](const Scene &s) {
+             return QStringList{"--open", Arg(s.Small()), "--edit", "--close"};
+         },
+         {"box Save changes to small.bin?"},
+         After::EditsOffered,
+         nullptr},
+        {"the recovery question at start",
+         [](Scene &s) { s.PlantLeftover(); },
+         [](const Scene &) { return QStringList{}; },
+         {"box Recover"},
+         After::EditsOffered,
+         nullptr},
+        {"the large-file note at start",
+         none,
+         [](const Scene &s) { return QStringList{Arg(s.Noted())}; },
+         {"box The file is larger"},
+         After::NothingLeft,
+         [](const Scene &) { return static_cast<qint64>(kNoteImageSize); }},
+        {"the temporary-folder error at start",
+         [](Scene &s) { s.BreakFolders(); },
+         [](const Scene &) { return QStringList{}; },
+         {"box Cannot create temporary file"},
+         After::NothingLeft,
+         nullptr},
+        {"an idle window with edits",
+         none,
+         [](const Scene &s) {
+             return QStringList{"--open", Arg(s.Small()), "--edit"};
+         },
+         {"ready"},
+         After::EditsOffered,
+         nullptr},
     };
     return moments;
 }
@@ -279,9 +314,6 @@ void CheckAfter(const Scene &scene, After after)
         EXPECT_EQ(scene.LeftBehind(), std::vector<std::string>{});
         break;
     case After::EditsOffered:
-        EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Small().string(), kEditedSmall}}));
-        break;
-    case After::LeftoverStays:
         EXPECT_EQ(scene.Offered(), (std::vector<Offer>{{scene.Small().string(), kEditedSmall}}));
         break;
     case After::Saved: {

@@ -40,6 +40,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -200,9 +201,10 @@ int main(int argc, char **argv)
             options.openFile = args[++i];
         else if (arg == QLatin1String("--edit"))
             options.edit = true;
-        else if (arg == QLatin1String("--save-to") && hasValue)
-            options.save = true, dialogs.saveTo = args[++i];
-        else if (arg == QLatin1String("--save"))
+        else if (arg == QLatin1String("--save-to") && hasValue) {
+            options.save = true;
+            dialogs.saveTo = args[++i];
+        } else if (arg == QLatin1String("--save"))
             options.save = true;
         else if (arg == QLatin1String("--close"))
             options.close = true;
