@@ -294,10 +294,10 @@ const std::vector<Moment> &Moments()
          {"box Cannot create temporary file"},
          After::NothingLeft,
          nullptr},
-        {"an idle window with edits",
+        {"an idle window with edits and the Find dialog beside it",
          none,
          [](const Scene &s) {
-             return QStringList{"--open", Arg(s.Small()), "--edit"};
+             return QStringList{"--open", Arg(s.Small()), "--edit", "--find"};
          },
          {"ready"},
          After::EditsOffered,

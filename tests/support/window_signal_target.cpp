@@ -7,6 +7,7 @@
 // The steps run in this order once the loop runs:
 //   --open FILE      opens FILE as the Open button does
 //   --edit           types one hex digit, A, over the first byte
+//   --find           opens the Find dialog beside the window
 //   --save-to PATH   saves, the Save dialog answering PATH
 //   --save           saves through the real Save dialog
 //   --close          closes the window as its close button does
@@ -18,7 +19,7 @@
 // Field covers) are not shown.
 //
 // On standard output it says where it is, a line each:
-//   open, edit, save, close   a step begins
+//   open, edit, find, save, close   a step begins
 //   box TEXT                  a box is up: a message or question (its first
 //                             line), "box file" for the Save dialog
 //   progress                  a long open or save has begun
@@ -102,6 +103,7 @@ struct Options {
     QString startFile;
     QString openFile;
     bool edit = false;
+    bool find = false;
     bool save = false;
     bool close = false;
     QString hold; // start, open or save
@@ -171,6 +173,10 @@ void RunSteps(TForm1 &form, const Options &options, ProgressWatch &watch)
         form.He->SetSelStart(0);
         QTest::keyClicks(form.He, QStringLiteral("a"));
     }
+    if (options.find) {
+        Say(QStringLiteral("find"));
+        form.FindCommand();
+    }
     if (options.save) {
         watch.SetStep(QStringLiteral("save"));
         Say(QStringLiteral("save"));
@@ -201,6 +207,8 @@ int main(int argc, char **argv)
             options.openFile = args[++i];
         else if (arg == QLatin1String("--edit"))
             options.edit = true;
+        else if (arg == QLatin1String("--find"))
+            options.find = true;
         else if (arg == QLatin1String("--save-to") && hasValue) {
             options.save = true;
             dialogs.saveTo = args[++i];
