@@ -3,7 +3,7 @@
 // the read window must match the model.
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "hexeditor/document_store.h"
+#include "hexeditor/document/document_store.h"
 
 #include <algorithm>
 #include <span>

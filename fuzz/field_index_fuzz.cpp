@@ -2,8 +2,8 @@
 // input.
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "shell/field_index.h"
-#include "shell/field_scanner.h"
+#include "shell/fields/field_index.h"
+#include "shell/fields/field_scanner.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // expression for the shape and std::from_chars for the value.
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "shell/number_text.h"
+#include "shell/fields/number_text.h"
 
 #include <charconv>
 #include <regex>

@@ -2,7 +2,7 @@
 // file's text.
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "shell/profile_reader.h"
+#include "shell/fields/profile_reader.h"
 
 #include <algorithm>
 #include <cctype>

@@ -62,7 +62,7 @@ export QT_QPA_PLATFORM=offscreen
 export TMPDIR=$base/tmp
 
 status=0
-fault_programs=(posix_tests hexeditor_tests shell_gui_tests)
+fault_programs=(posix_tests document_tests window_gui_tests)
 run_tests() { # label, the folder of the programs, then the command prefix
   local label=$1 bin=$2 program
   shift 2
@@ -121,7 +121,7 @@ if [[ -n $user ]]; then
   # A clone in a private folder (mktemp -d makes them 0700) is out of the
   # user's reach: the user then runs copies of the programs.
   bin=$build
-  if ! setpriv --reuid="$user" --regid="$user" --init-groups test -x "$build/hexeditor_tests"; then
+  if ! setpriv --reuid="$user" --regid="$user" --init-groups test -x "$build/document_tests"; then
     bin=$base/bin
     mkdir -p "$bin"
     for program in "${fault_programs[@]}"; do
@@ -129,7 +129,7 @@ if [[ -n $user ]]; then
     done
     chmod -R a+rX "$bin"
   fi
-  if setpriv --reuid="$user" --regid="$user" --init-groups test -x "$bin/hexeditor_tests"; then
+  if setpriv --reuid="$user" --regid="$user" --init-groups test -x "$bin/document_tests"; then
     run_tests "$user" "$bin" setpriv --reuid="$user" --regid="$user" --init-groups \
       env HOME="$base/home" TMPDIR="$base/home" XDG_STATE_HOME="$base/home/state" \
       QUORVANE_GROUP_SHARED_DIR="$shared" QUORVANE_FAT_DIR=

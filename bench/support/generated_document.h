@@ -2,7 +2,7 @@
 // Large benchmark documents, made in the store a 1 MiB piece at a time so
 // that setting one up never holds it in memory.
 
-#include "hexeditor/document_store.h"
+#include "hexeditor/document/document_store.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // line is opened at once, as the Open command would open it.
 #include "app/command_line.h"
 #include "app/window_session.h"
-#include "platform/application.h"
-#include "platform/termination_signals.h"
-#include "shell/main_window.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/termination_signals.h"
+#include "shell/window/main_window.h"
 
 #include <QIcon>
 

@@ -1,7 +1,7 @@
 #include "app/window_session.h"
 
-#include "platform/termination_signals.h"
-#include "shell/main_window.h"
+#include "platform/toolkit/termination_signals.h"
+#include "shell/window/main_window.h"
 
 #include <QApplication>
 

@@ -3,8 +3,8 @@
 #include "cli/image_batch.h"
 #include "cli/json_writer.h"
 
-#include "shell/field_diff.h"
-#include "shell/number_text.h"
+#include "shell/fields/field_diff.h"
+#include "shell/fields/number_text.h"
 
 #include <string>
 #include <vector>

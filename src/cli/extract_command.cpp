@@ -3,7 +3,7 @@
 #include "cli/image_batch.h"
 
 #include "platform/posix/safe_file.h"
-#include "shell/field_export.h"
+#include "shell/fields/field_export.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

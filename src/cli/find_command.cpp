@@ -3,11 +3,11 @@
 #include "cli/image_batch.h"
 #include "cli/json_writer.h"
 
-#include "shell/field_record.h"
-#include "shell/field_report.h"
-#include "shell/infos_location.h"
-#include "shell/number_text.h"
-#include "shell/profile_reader.h"
+#include "shell/fields/field_record.h"
+#include "shell/fields/field_report.h"
+#include "shell/fields/infos_location.h"
+#include "shell/fields/number_text.h"
+#include "shell/fields/profile_reader.h"
 
 #include <unistd.h>
 

@@ -8,8 +8,8 @@
 // what an image holds and one byte more to notice a longer input, so an
 // endless input ends the read too.
 
-#include "shell/image_file.h"
-#include "shell/memory_image.h"
+#include "shell/fields/image_file.h"
+#include "shell/fields/memory_image.h"
 
 #include <cstdint>
 #include <span>

@@ -3,8 +3,8 @@
 #include "cli/image_batch.h"
 #include "cli/json_writer.h"
 
-#include "shell/field_list.h"
-#include "shell/number_text.h"
+#include "shell/fields/field_list.h"
+#include "shell/fields/number_text.h"
 
 #include <algorithm>
 #include <iterator>

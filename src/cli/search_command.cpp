@@ -3,11 +3,11 @@
 #include "cli/image_batch.h"
 #include "cli/json_writer.h"
 
-#include "hexeditor/byte_search.h"
-#include "hexeditor/char_translation.h"
+#include "hexeditor/document/byte_search.h"
+#include "hexeditor/document/char_translation.h"
 #include "platform/posix/code_pages.h"
-#include "shell/description_text.h"
-#include "shell/image_file.h"
+#include "shell/fields/description_text.h"
+#include "shell/fields/image_file.h"
 
 #include <unistd.h>
 

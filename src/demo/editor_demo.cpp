@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "demo/demo_image.h"
-#include "hexeditor/hex_editor.h"
+#include "hexeditor/control/hex_editor.h"
 
 using namespace quorvane;
 

@@ -2,8 +2,8 @@
 
 #include "app/command_line.h"
 
-#include "platform/status_bar.h"
-#include "shell/window_fixture.h"
+#include "platform/toolkit/status_bar.h"
+#include "shell/window/window_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QFileInfo>

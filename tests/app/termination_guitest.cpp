@@ -4,8 +4,8 @@
 // second signal ends it at once. Each case runs the window in a child
 // process (window_signal_target) with folders of its own.
 
-#include "hexeditor/document_store.h"
-#include "hexeditor/recovery.h"
+#include "hexeditor/document/document_store.h"
+#include "hexeditor/document/recovery.h"
 #include "platform/posix/document_folder.h"
 #include "support/scoped_env.h"
 #include "support/scratch_folder.h"

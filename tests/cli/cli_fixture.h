@@ -3,7 +3,7 @@
 // Runs the built quorvane-cli as a script would, in a temporary folder of
 // its own, with stdout and stderr captured.
 
-#include "shell/field_image_builder.h"
+#include "shell/fields/field_image_builder.h"
 #include "support/scoped_env.h"
 #include "support/scratch_folder.h"
 

@@ -3,7 +3,7 @@
 
 #include "cli/cli_fixture.h"
 
-#include "shell/field_export.h"
+#include "shell/fields/field_export.h"
 
 namespace quorvane {
 namespace {

@@ -9,9 +9,9 @@
 // modified flag stays set. With --collect it plays the next start instead:
 // it prints the leftover documents ("leftover IMAGE VALUE", VALUE the byte
 // the document holds, or "mixed") and discards them.
-#include "hexeditor/document_store.h"
-#include "hexeditor/edit_gate.h"
-#include "hexeditor/recovery.h"
+#include "hexeditor/document/document_store.h"
+#include "hexeditor/document/edit_gate.h"
+#include "hexeditor/document/recovery.h"
 #include "platform/posix/document_folder.h"
 
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // empty queue, or a queued Cancel, is a cancel), messages and beeps are
 // recorded. Nothing waits for a user.
 
-#include "platform/dialogs.h"
+#include "platform/toolkit/dialogs.h"
 #include "support/qt_printers.h"
 
 #include <deque>

@@ -28,10 +28,10 @@
 //   end SIZE                  the loop has ended; SIZE is the document's
 // and then ends the way the program does.
 #include "app/window_session.h"
-#include "hexeditor/hex_editor.h"
-#include "platform/application.h"
-#include "platform/termination_signals.h"
-#include "shell/main_window.h"
+#include "hexeditor/control/hex_editor.h"
+#include "platform/toolkit/application.h"
+#include "platform/toolkit/termination_signals.h"
+#include "shell/window/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

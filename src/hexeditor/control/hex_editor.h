@@ -1,0 +1,286 @@
+#pragma once
+// THexEditor: the hex editor control. Every document byte shows twice on its
+// grid row, as two hex digits and as one character, after the row's offset
+// and a marker column. The document lives in a temporary file (DocumentStore);
+// the grid stand-in TCustomGrid gives the cells, the current cell and the
+// paint loop.
+//
+// The class is spread over files by concern: hex_editor.cpp (construction,
+// document glue, layout, appearance, focus), hex_editor_paint.cpp (PaintCell),
+// hex_editor_selection.cpp (cursor, selection filter and markers),
+// hex_editor_editing.cpp (the edits), hex_editor_keys.cpp and
+// hex_editor_mouse.cpp (input).
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "hexeditor/document/char_translation.h"
+#include "hexeditor/document/document_store.h"
+#include "hexeditor/view/grid_geometry.h"
+#include "hexeditor/view/offset_text.h"
+#include "hexeditor/view/selection.h"
+#include "platform/toolkit/colors.h"
+#include "platform/toolkit/custom_grid.h"
+
+namespace quorvane {
+
+enum class TCaretStyle : unsigned char { csFull, csLeftLine, csBottomLine };
+using enum TCaretStyle;
+
+class THexEditor : public TCustomGrid {
+    Q_OBJECT
+
+public:
+    explicit THexEditor(QWidget *parent = nullptr);
+    ~THexEditor() override;
+
+    // --- document ---------------------------------------------------------
+    // Replaces the document by the whole content of Stream, read from its
+    // start; the cursor goes to the first byte. True; failures raise and
+    // leave the previous document, cursor and selection as they were.
+    bool LoadFromStream(std::istream &Stream);
+    // The same for the open file fd, cloned or copied inside the kernel
+    // (DocumentStore::LoadFromFile).
+    bool LoadFromFile(int fd, const std::string &imagePath = {});
+    // Takes over the document a dead window left, as a load does, but named
+    // as its image and modified (DocumentStore::Recover).
+    void Recover(Leftover &leftover);
+    // Writes the document to AFileName (UTF-8 path), with a backup copy when
+    // the rule asks for one. False when the document was not written.
+    bool SaveToFile(const std::string &AFileName);
+    void CreateEmptyFile(const std::string &AName);
+    [[nodiscard]] int GetDataSize() { return FDocument.GetDataSize(); }
+    [[nodiscard]] bool Modified() const { return FDocument.Modified(); }
+    [[nodiscard]] const std::string &FileName() const { return FDocument.FileName(); }
+    [[nodiscard]] bool CreateBackup() const { return FDocument.CreateBackup(); }
+    void SetCreateBackup(bool value) { FDocument.SetCreateBackup(value); }
+    [[nodiscard]] const std::string &BackupExtension() const { return FDocument.BackupExtension(); }
+    void SetBackupExtension(std::string value) { FDocument.SetBackupExtension(std::move(value)); }
+    [[nodiscard]] DocumentStore &Document() { return FDocument; }
+    // Posts the state event; OnStateChanged follows once the current
+    // operation has returned.
+    void NotifyStateChanged();
+    // False in the insert state.
+    [[nodiscard]] bool IsByteChanged(int Pos) const;
+    // Raised after the control's state changed; directly by CreateEmptyFile,
+    // LoadFromStream and a successful SaveToFile, posted otherwise.
+    TNotifyEvent OnStateChanged;
+
+    // --- cursor, selection and markers --------------------------------------
+    // The cursor's offset, within 0 .. max(0, size - 1).
+    [[nodiscard]] int GetCursorPos();
+    // The end of the selection at which it began; the cursor without one.
+    [[nodiscard]] int SelStart();
+    // Drops the selection and puts the cursor on byte Value, in its pane.
+    void SetSelStart(int Value);
+    // Drops the selection and puts the cursor on byte Value in the hex pane,
+    // scrolled into view (Go to).
+    void GoToOffset(int Value);
+    // The selection's other end; the cursor without one.
+    [[nodiscard]] int SelEnd();
+    // Selects from the cursor's byte to byte Value.
+    void SetSelEnd(int Value);
+    [[nodiscard]] int SelLength() const;
+    [[nodiscard]] bool IsSelected(int Offset) const;
+    void ClearSelection(bool Repaint);
+    // Starts a selection at the old cursor cell or moves its free end to the
+    // new one; the cursor itself does not move.
+    void ExtendSelection(int OldCol, int OldRow, int NewCol, int NewRow);
+    // Puts the cursor on a byte counted from the start (Origin 0), the
+    // cursor (1) or the last byte (2). Outside the document it fails when
+    // Strict, else stops at the nearest end. False on an empty document.
+    bool Seek(int Offset, int Origin, bool Strict);
+    // The three selection fields; FSelAnchor -1 means nothing is selected.
+    [[nodiscard]] SelectionFields Selection() const { return {FSelFirst, FSelAnchor, FSelLast}; }
+    // While set, cursor moves extend the selection.
+    [[nodiscard]] bool Selecting() const { return FSelecting; }
+    // The Insert key's state, in effect only through IsInsertMode.
+    [[nodiscard]] bool InsertModeKey() const { return FInsertMode; }
+    // Repaints both panes of the rows that hold offsets FromOffset..ToOffset.
+    void InvalidateLines(int FromOffset, int ToOffset);
+    // Sets marker Index (0..9) to grid row Line; -1 unsets it. Raises
+    // "SetMarker : Invalid marker index" for an index above 9.
+    void SetMarker(std::uint8_t Index, int Line);
+    // The marker's row, or the cursor's row while the marker is unset.
+    [[nodiscard]] int GetMarker(std::uint8_t Index) const;
+    // Lowest-numbered marker set on the row, or -1.
+    [[nodiscard]] int MarkerOfLine(int Line) const;
+    [[nodiscard]] bool IsInsertMode() const { return FInsertMode && !FNoSizeChange && FAllowInsertMode; }
+    [[nodiscard]] bool AllowInsertMode() const { return FAllowInsertMode; }
+    void SetAllowInsertMode(bool value);
+    [[nodiscard]] bool NoSizeChange() const { return FNoSizeChange; }
+    void SetNoSizeChange(bool value);
+
+    // --- editing (hex_editor_editing.cpp) ------------------------------------
+    // Every edit asks the edit gate first and does nothing when refused.
+    // Overwrites the byte at Pos (read as OldValue) and repaints its three
+    // cells on grid row ARow; an equal value writes nothing.
+    void ChangeByte(std::uint8_t OldValue, std::uint8_t NewValue, int Pos, int ARow);
+    // Removes the selected bytes, or the byte at the cursor.
+    void DeleteSelection();
+    // Removes the byte before the cursor (Backward) or at it.
+    void DeleteByteAtCursor(bool Backward);
+    // Inserts Count bytes at Pos; inserted at the cursor they become selected.
+    void InsertBuffer(const void *Buffer, int Count, int Pos);
+    // Appends Count bytes, selects them and puts the cursor on the first.
+    void AppendBuffer(const void *Buffer, int Count);
+    // Puts Count bytes in place of the selection (under NoSizeChange fitted
+    // to its length), or inserts them at the cursor without one.
+    void ReplaceSelection(const void *Buffer, int Count);
+    // The bytes an edit removes, StartPos to EndPos - 1, and the cell for the
+    // cursor afterwards: the selection in the cursor's pane, or the cursor's byte.
+    void GetDeleteRange(int &StartPos, int &EndPos, int &ACol, int &ARow);
+    // Removes StartPos .. EndPos - 1, puts the cursor on (ACol, ARow) or on
+    // the last byte when that lies after the end, drops the selection.
+    void DeleteRange(int StartPos, int EndPos, int ACol, int ARow);
+
+    // --- undo and redo (hex_editor_history.cpp) --------------------------------
+    // Takes the last edit back (Ctrl+Z): bytes, size, change marks, and the
+    // cursor and selection as they were before it. False when there is
+    // nothing to undo, or the step would change the size under NoSizeChange.
+    bool Undo();
+    // Makes the last undone edit again (Ctrl+Y, Ctrl+Shift+Z), with the
+    // cursor and selection it left.
+    bool Redo();
+    [[nodiscard]] bool CanUndo() const { return FDocument.CanUndo(); }
+    [[nodiscard]] bool CanRedo() const { return FDocument.CanRedo(); }
+    // Where the cursor and selection stand now, as the history keeps it.
+    [[nodiscard]] EditView CurrentView();
+
+    // --- keyboard (hex_editor_keys.cpp) ---------------------------------------
+    // The control's table of navigation, pane, marker and Shift keys. True
+    // when the key was used, whether or not the cursor moved.
+    bool HandleKey(ShiftState Shift, vk::Code Key);
+
+    // --- layout -------------------------------------------------------------
+    [[nodiscard]] int BytesPerLine() const { return FBytesPerLine; }
+    // 1 to 256; raises "Invalid BytesPerLine argument" otherwise. The cursor
+    // stays on its byte and pane, the selection on its bytes.
+    void SetBytesPerLine(int value);
+    [[nodiscard]] int BytesPerColumn() const { return FNibblesPerColumn / 2; }
+    // Values below 1 are ignored: the layout needs at least one byte a group.
+    void SetBytesPerColumn(int value);
+    [[nodiscard]] bool ShowMarkerColumn() const { return FShowMarkerColumn; }
+    void SetShowMarkerColumn(bool value);
+
+    [[nodiscard]] GridGeometry Geometry() const { return {FBytesPerLine, FNibblesPerColumn}; }
+    [[nodiscard]] int GetRowOffset(int row) const { return Geometry().GetRowOffset(row); }
+    [[nodiscard]] int GetOffsetRow(int offset) const { return Geometry().GetOffsetRow(offset); }
+    // Also records the cell's pane in FInCharPane.
+    int CellToOffset(int col, int row);
+    [[nodiscard]] GridCell OffsetToCell(int offset, bool charPane) const
+    {
+        return Geometry().OffsetToCell(offset, charPane);
+    }
+    [[nodiscard]] int GetTwinColumn(int col, bool &inCharPane) const;
+    [[nodiscard]] int GetTwinColumn(int col) const { return Geometry().GetTwinColumn(col).col; }
+    // The pane of the cell last passed to CellToOffset.
+    [[nodiscard]] bool InCharPane() const { return FInCharPane; }
+    [[nodiscard]] int CharWidth() const { return FCharWidth; }
+    [[nodiscard]] int CharHeight() const { return FCharHeight; }
+    [[nodiscard]] int OffsetChars() const { return FOffsetChars; }
+
+    // Brings the grid in line with the document's size.
+    void DataSizeChanged();
+    // Character cell, column widths and row height from the control's font.
+    void AdjustMetrics();
+    void AdjustOffsetColumn();
+
+    // --- appearance ---------------------------------------------------------
+    [[nodiscard]] TColors &Colors() { return *FColors; }
+    [[nodiscard]] const TColors &Colors() const { return *FColors; }
+    [[nodiscard]] TOffsetDisplayStyle OffsetDisplay() const { return FOffsetDisplay; }
+    void SetOffsetDisplay(TOffsetDisplayStyle value);
+    [[nodiscard]] char OffsetSeparator() const { return FOffsetSeparator; }
+    void SetOffsetSeparator(char value);
+    [[nodiscard]] TCaretStyle CaretStyle() const { return FCaretStyle; }
+    void SetCaretStyle(TCaretStyle value);
+    [[nodiscard]] bool FocusFrame() const { return FFocusFrame; }
+    void SetFocusFrame(bool value);
+    [[nodiscard]] bool SwapNibbles() const { return FSwapNibbles != 0; }
+    void SetSwapNibbles(bool value);
+    [[nodiscard]] bool MaskWhiteSpaces() const { return FMaskWhiteSpaces; }
+    void SetMaskWhiteSpaces(bool value);
+    [[nodiscard]] char MaskChar() const { return FMaskChar; }
+    void SetMaskChar(char value);
+    [[nodiscard]] bool AutoCaretMode() const { return FAutoCaretMode; }
+    // True also sets the caret style for the insert state now.
+    void SetAutoCaretMode(bool value);
+    [[nodiscard]] TTranslationType Translation() const { return FTranslation; }
+    void SetTranslation(TTranslationType value);
+    // Builds the caret's shape for CaretStyle and makes it the grid's caret.
+    void MakeCaret();
+    // A new caret of the present style and cell size, while the control has
+    // the focus; painting puts it on the cursor cell.
+    void RebuildCaret();
+    [[nodiscard]] const QImage &CaretBitmap() const { return FCaretBitmap; }
+
+protected:
+    bool AcceptCell(int ACol, int ARow) override;
+    void PaintCell(GridCanvas &canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+    void HandleKeyDown(vk::Code &Key, ShiftState Shift) override;
+    // The character message: typing in either pane.
+    void HandleChar(std::uint8_t ch) override;
+    // A code typed with Alt on the keypad: the character pane stores it as
+    // an OEM code, control codes too.
+    void HandleComposedChar(std::uint8_t ch) override;
+    void HandleMouseDown(Qt::MouseButton Button, ShiftState Shift, int X, int Y) override;
+    // Keeps the caret on the cursor cell, or parks it while that is out of view.
+    void HandleScroll(Qt::Orientation orientation) override;
+
+private:
+    void DataSizeChangedView();
+    void SetSelection(const SelectionFields &selection);
+    void TypeCharacter(std::uint8_t ch, int offset);
+    void TypeHexDigit(int digit, int offset);
+    void AdvanceAfterTyping();
+    void ApplyView(const EditView &view);
+    [[nodiscard]] bool MayStep(const EditStep &step) const;
+
+    // The selection filter's re-entry flag, one for all editors: clear only
+    // while a filter run and the one cursor move it starts are under way.
+    static inline bool m_filterArmed = true;
+
+    // Fields in the order the control's documents list them; the document's
+    // own (size, storage, read window, name, marks) live in FDocument.
+    int FCharWidth = -1;
+    int FCharHeight = -1;
+    bool FInsertMode = false;
+    QImage FCaretBitmap;
+    std::unique_ptr<TColors> FColors;
+    int FBytesPerLine = 16;
+    int FOffsetChars = -1;
+    int FHexCols = 32;
+    DocumentStore FDocument;
+    int FSwapNibbles = 0;
+    bool FFocusFrame = true;
+    int FNibblesPerColumn = 4;
+    bool FInCharPane = false;
+    std::array<int, 10> FMarkers;
+    int FSelFirst = -1;
+    int FSelAnchor = -1;
+    int FSelLast = -1;
+    bool FSelecting = false;
+    TTranslationType FTranslation = ttAnsi;
+    TOffsetDisplayStyle FOffsetDisplay = odHex;
+    char FOffsetSeparator = ':';
+    TCaretStyle FCaretStyle = csFull;
+    bool FShowMarkerColumn = true;
+    // Set only while a character composed with Alt and the keypad is typed.
+    bool m_composedChar = false;
+    bool FMaskWhiteSpaces = true;
+    char FMaskChar = '.';
+    bool FNoSizeChange = false;
+    bool FAllowInsertMode = false;
+    bool FAutoCaretMode = true;
+};
+
+} // namespace quorvane

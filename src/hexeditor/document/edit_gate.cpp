@@ -1,0 +1,40 @@
+#include "hexeditor/document/edit_gate.h"
+
+#include "hexeditor/document/document_store.h"
+
+namespace quorvane {
+
+bool IsEditAllowed(TEditKind Kind, std::int32_t NewCount, std::int32_t OldCount, std::int32_t DataSize,
+                   bool NoSizeChange)
+{
+    const bool grows = Kind == ekInsertBuffer || Kind == ekAppendBuffer;
+    if (DataSize <= 0 && !grows)
+        return false;
+    if (!NoSizeChange)
+        return true;
+    switch (Kind) {
+    case ekByteChanged:
+        return true;
+    case ekReplaceSelection:
+        return NewCount == OldCount;
+    case ekBytesRemoved:
+    case ekInsertBuffer:
+    case ekAppendBuffer:
+        return false;
+    }
+    return false;
+}
+
+bool BeginEdit(DocumentStore &Store, TEditKind Kind, std::int32_t NewCount, std::int32_t OldCount, bool NoSizeChange)
+{
+    const bool allowed = IsEditAllowed(Kind, NewCount, OldCount, Store.GetDataSize(), NoSizeChange);
+    if (allowed) {
+        if (Kind != ekByteChanged)
+            Store.InvalidateCache();
+        Store.SetModified(true);
+    }
+    Store.NotifyStateChanged();
+    return allowed;
+}
+
+} // namespace quorvane

@@ -1,0 +1,50 @@
+#pragma once
+
+// The export of every field to the text file Varsolen reads: one line per
+// field, field 0 first, then ids 1 to 16383 ascending (1000 never), each line
+// ended by CR LF. Asking for the file name, the progress bar and the message
+// for an empty image stay with the caller.
+
+#include "shell/fields/field_search.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+// Called with the current id whenever it is a multiple of 256 (256 to
+// 63 * 256), before that id's record is formatted.
+using ExportProgress = std::function<void(int id)>;
+
+struct FieldExport {
+    // Without line ends.
+    std::vector<std::string> lines;
+    // Ids whose first record runs past the end of the image; they get no line.
+    std::vector<int> skippedIds;
+
+    // The file's bytes: every line followed by CR LF; empty without lines.
+    [[nodiscard]] std::string FileBytes() const;
+};
+
+// `image` is offsets 0 to ImageSize - 1; searches go through a FieldIndex.
+[[nodiscard]] FieldExport ExportFields(std::span<const std::uint8_t> image, const ExportProgress &progress = {});
+// The same through any search (the benchmark compares plain scans and the index).
+[[nodiscard]] FieldExport ExportFields(std::span<const std::uint8_t> image, const FieldSearch &search,
+                                       const ExportProgress &progress = {});
+
+// Gets the file's bytes a piece at a time: whole lines, about
+// kExportPiece bytes together.
+using ExportSink = std::function<void(std::string_view piece)>;
+inline constexpr std::size_t kExportPiece = std::size_t{1} << 16;
+
+// The file's bytes as FileBytes() has them, handed on in pieces as they are
+// formatted, for a caller that writes them out without holding the whole
+// file (a full export of random bytes runs to megabytes); returns the
+// skipped ids.
+[[nodiscard]] std::vector<int> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink);
+
+} // namespace quorvane

@@ -1,0 +1,103 @@
+#pragma once
+
+// A BIN file opened for the Open command and for quorvane-cli. Only a
+// regular file is read: it is opened without blocking and its type checked
+// before a byte is read, so a pipe, a device or a socket is refused at once
+// instead of hanging the caller or filling memory and disk.
+//
+// A file that changes while it is read is noticed and refused rather than
+// loaded torn. What was seen at opening (size, modification and change time)
+// is kept and writes are watched from then on, which catches every write
+// that starts after the opening or ends before the check. A write that
+// spans the whole read (one long write() call, held up by the disk) is
+// caught where the user may lease the file (own files, local disks): while
+// the read holds a read lease nobody writes unnoticed, and a file that some
+// program holds open for writing is refused as being written.
+
+#include "platform/posix/read_lease.h"
+#include "shell/fields/memory_image.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace quorvane {
+
+// The largest file the editor can hold: its offsets are 32-bit signed.
+inline constexpr std::int64_t kMaxDocumentFileSize = std::numeric_limits<std::int32_t>::max();
+
+class ImageFile {
+public:
+    ImageFile() = default;
+    ~ImageFile();
+    ImageFile(const ImageFile &) = delete;
+    ImageFile &operator=(const ImageFile &) = delete;
+
+    // Opens path for reading. False when it cannot be opened or is not a
+    // regular file; ErrorText then says why.
+    [[nodiscard]] bool Open(const std::string &path);
+    [[nodiscard]] int Handle() const { return m_fd; }
+    // The file's length when it was opened.
+    [[nodiscard]] std::int64_t Size() const { return static_cast<std::int64_t>(m_opened.st_size); }
+    [[nodiscard]] const std::string &ErrorText() const { return m_errorText; }
+
+    // Reads the file's first ImageCapacity bytes into a new image, sized to
+    // them, and swaps it in only when the read succeeded and the file is
+    // still as it was opened: `image` is left as it was otherwise.
+    [[nodiscard]] bool ReadImage(MemoryImage &image);
+    // The same, mapping the file read-only instead of copying it: no byte
+    // is copied or zero-filled. The mapping follows later writes to the
+    // file, so it suits a short-lived reader such as quorvane-cli, which
+    // must call Unchanged(image) again once it used the bytes; a file cut
+    // meanwhile reads as zeros there instead of killing the process. Falls
+    // back to ReadImage where the file cannot be mapped.
+    [[nodiscard]] bool MapImage(MemoryImage &image);
+    // Nothing wrote to the file since Open, its size and times are those
+    // seen then, and it does not hold more bytes than its size then said;
+    // false (with ErrorText set) when it changed or cannot be checked. Ends
+    // the lease a read took: writers may go on.
+    [[nodiscard]] bool Unchanged();
+    // The same, and no byte of `image`, mapped from this file, was lost to
+    // the file being cut.
+    [[nodiscard]] bool Unchanged(const MemoryImage &image);
+    // The last failure was the file changing, or some program holding it
+    // open for writing, not an error: reading it again may well succeed.
+    [[nodiscard]] bool Changed() const { return m_changed; }
+    // The last failure was some program holding the file open for writing.
+    [[nodiscard]] bool BeingWritten() const { return m_beingWritten; }
+
+    // The reason given for a file of `size` bytes, more than the editor holds.
+    [[nodiscard]] static std::string TooLargeText(std::int64_t size);
+    // The same for a file found too large only while it was read.
+    [[nodiscard]] static std::string GrewTooLargeText();
+    // The reason given for a file that changed while it was read.
+    [[nodiscard]] static std::string ChangedText();
+    // The reason given for a file some program holds open for writing.
+    [[nodiscard]] static std::string BeingWrittenText();
+    // The reason given for what is not a regular file, by its type.
+    [[nodiscard]] static std::string NotRegularText(mode_t mode);
+
+private:
+    bool Fail(std::string reason);
+    bool FailChanged(bool beingWritten = false);
+    void Close();
+    void WatchWrites();
+    [[nodiscard]] bool Written() const;
+    // Takes the lease before a read; false when writers hold the file.
+    bool KeepWritersOut();
+    [[nodiscard]] bool StillAsOpened();
+
+    int m_fd = -1;
+    // An inotify instance watching m_fd's file for writes; -1 where the
+    // system gives none, and then only sizes and times tell.
+    int m_watch = -1;
+    ReadLease m_lease;
+    struct stat m_opened {};
+    std::string m_errorText;
+    bool m_changed = false;
+    bool m_beingWritten = false;
+};
+
+} // namespace quorvane

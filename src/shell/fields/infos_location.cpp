@@ -1,0 +1,67 @@
+#include "shell/fields/infos_location.h"
+
+#include "shell/fields/field_report.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#ifndef QUORVANE_DATA_DIR
+#define QUORVANE_DATA_DIR "/usr/local/share/quorvane"
+#endif
+
+namespace quorvane {
+
+namespace {
+
+std::string Environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string Join(const std::string &folder, const std::string &name)
+{
+    if (folder.empty() || folder.ends_with('/'))
+        return folder + name;
+    return folder + '/' + name;
+}
+
+} // namespace
+
+InfosPlaces InfosSearchEnvironment()
+{
+    InfosPlaces places;
+    // A relative XDG_CONFIG_HOME is invalid and must be ignored.
+    places.configHome = Environment("XDG_CONFIG_HOME");
+    if (!places.configHome.starts_with('/')) {
+        const std::string home = Environment("HOME");
+        places.configHome = home.empty() ? std::string() : Join(home, ".config");
+    }
+    places.dataFolder = QUORVANE_DATA_DIR;
+    return places;
+}
+
+std::vector<std::string> InfosCandidates(const std::string &executableFolder, const InfosPlaces &places)
+{
+    std::vector<std::string> candidates{Join(executableFolder, kInfosFileName)};
+    if (!places.configHome.empty())
+        candidates.push_back(Join(Join(places.configHome, "quorvane"), kInfosFileName));
+    if (!places.dataFolder.empty())
+        candidates.push_back(Join(places.dataFolder, kInfosFileName));
+    return candidates;
+}
+
+std::string FindInfosFile(const std::string &executableFolder, const InfosPlaces &places)
+{
+    const auto candidates = InfosCandidates(executableFolder, places);
+    const auto readable = std::ranges::find_if(candidates, [](const std::string &path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+    });
+    return readable != candidates.end() ? *readable : candidates.front();
+}
+
+} // namespace quorvane

@@ -1,0 +1,201 @@
+#include "hexeditor/document/edit_history.h"
+
+#include "document_fixture.h"
+#include "hexeditor/document/edit_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace quorvane::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// --- where the saved state is ------------------------------------------------------
+
+TEST(EditHistoryTest, SavedStateFollowsUndoRedoAndIsLostWhenEditedPast)
+{
+    EditHistory history;
+    EXPECT_TRUE(history.AtSavedState());
+    history.Record({});
+    history.Record({});
+    EXPECT_FALSE(history.AtSavedState());
+    history.MarkSaved();
+    EXPECT_TRUE(history.AtSavedState());
+    history.StepBack();
+    EXPECT_FALSE(history.AtSavedState());
+    history.StepForward();
+    EXPECT_TRUE(history.AtSavedState());
+    // Back before the save, then a new edit: the saved state cannot return.
+    history.StepBack();
+    history.StepBack();
+    history.Record({});
+    EXPECT_EQ(history.StepCount(), 1U);
+    EXPECT_FALSE(history.AtSavedState());
+    history.StepBack();
+    EXPECT_FALSE(history.AtSavedState());
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_TRUE(history.CanRedo());
+    history.Clear();
+    EXPECT_TRUE(history.AtSavedState());
+    EXPECT_FALSE(history.CanRedo());
+}
+
+TEST(EditHistoryTest, KeptEndIsTheEndOfTheStepsThatCanStillReturn)
+{
+    EditHistory history;
+    EditStep first;
+    first.removed = {0, 5};
+    first.inserted = {5, 0};
+    EditStep second;
+    second.removed = {5, 1};
+    second.inserted = {6, 1};
+    history.Record(first);
+    history.Record(second);
+    EXPECT_EQ(history.KeptEnd(), 7);
+    history.StepBack();
+    EXPECT_EQ(history.KeptEnd(), 5);
+    history.StepBack();
+    EXPECT_EQ(history.KeptEnd(), 0);
+}
+
+// --- the store's steps -----------------------------------------------------------------
+
+class StoreHistoryTest : public ScratchDirTest {
+protected:
+    // The edits as THexEditor makes them: gate, report, change, finish.
+    void Overwrite(std::int32_t pos, std::uint8_t value)
+    {
+        ASSERT_TRUE(BeginEdit(store, ekByteChanged, 1, 1, false));
+        store.RecordEdit(ekByteChanged, pos, 1, &value, 1, View(pos));
+        store.WriteByte(pos, value);
+        store.UpdateCacheByte(pos, value);
+        store.MarkByteChanged(pos);
+        store.FinishEdit(View(pos + 1));
+    }
+    void Remove(std::int32_t pos, std::int32_t count)
+    {
+        ASSERT_TRUE(BeginEdit(store, ekBytesRemoved, 0, count, false));
+        store.RecordEdit(ekBytesRemoved, pos, count, nullptr, 0, View(pos));
+        store.CutModifiedBytes(pos);
+        store.InternalDeleteRange(pos, pos + count);
+        store.DataSizeChanged();
+        store.FinishEdit(View(pos));
+    }
+    void Insert(std::int32_t pos, const Bytes &bytes)
+    {
+        const auto count = static_cast<std::int32_t>(bytes.size());
+        ASSERT_TRUE(BeginEdit(store, ekInsertBuffer, count, 0, false));
+        store.RecordEdit(ekInsertBuffer, pos, 0, bytes.data(), count, View(pos));
+        store.InternalInsertBuffer(bytes.data(), count, pos);
+        store.CutModifiedBytes(pos);
+        store.FinishEdit(View(pos + count));
+    }
+    static EditView View(std::int32_t cursor) { return {cursor, false, false, {-1, -1, -1}}; }
+
+    DocumentStore store;
+};
+
+TEST_F(StoreHistoryTest, UndoAndRedoRestoreBytesSizeAndModified)
+{
+    const Bytes loaded = PatternBytes(3 * DocumentStore::kCopyChunk + 17);
+    LoadBytes(store, loaded);
+    Overwrite(10, 0xEE);
+    Remove(5, static_cast<std::int32_t>(DocumentStore::kCopyChunk) + 100); // more than one chunk
+    Insert(0, {1, 2, 3});
+    const Bytes edited = DocumentBytes(store);
+    EXPECT_TRUE(store.Modified());
+
+    EXPECT_EQ(store.Undo(), View(0));
+    EXPECT_EQ(store.Undo(), View(5));
+    EXPECT_EQ(store.Undo(), View(10));
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_EQ(DocumentBytes(store), loaded);
+    EXPECT_EQ(store.GetDataSize(), static_cast<std::int32_t>(loaded.size()));
+    EXPECT_FALSE(store.Modified());
+
+    EXPECT_EQ(store.Redo(), View(11));
+    EXPECT_TRUE(store.Modified());
+    EXPECT_EQ(store.Redo(), View(5));
+    EXPECT_EQ(store.Redo(), View(3));
+    EXPECT_EQ(DocumentBytes(store), edited);
+}
+
+TEST_F(StoreHistoryTest, RemovedBytesLiveInAFileThatLeavesNothingBehind)
+{
+    LoadBytes(store, PatternBytes(4096));
+    const auto before = DirEntries();
+    Remove(0, 4000);
+    // The history's file is open but has no name: only the document's own
+    // file stands in the folder, whatever becomes of the program.
+    EXPECT_EQ(DirEntries(), before);
+    store.Undo();
+    EXPECT_EQ(DocumentBytes(store), PatternBytes(4096));
+}
+
+TEST_F(StoreHistoryTest, SaveKeepsTheHistoryAndMovesTheSavedState)
+{
+    LoadBytes(store, PatternBytes(64));
+    Overwrite(1, 0x11);
+    Overwrite(2, 0x22);
+    ASSERT_TRUE(store.SaveToFile((Dir() / "saved.bin").string()));
+    EXPECT_FALSE(store.Modified());
+    store.Undo();
+    EXPECT_TRUE(store.Modified());
+    store.Redo();
+    EXPECT_FALSE(store.Modified());
+    store.Undo();
+    store.Undo();
+    EXPECT_TRUE(store.Modified()); // the loaded state is no longer the saved one
+    // Loading forgets everything.
+    LoadBytes(store, PatternBytes(8));
+    EXPECT_FALSE(store.CanUndo());
+    EXPECT_FALSE(store.CanRedo());
+}
+
+TEST_F(StoreHistoryTest, ANewEditDropsWhatCouldBeRedone)
+{
+    LoadBytes(store, PatternBytes(64));
+    Overwrite(1, 0x11);
+    Remove(10, 20);
+    store.Undo();
+    Insert(0, {9});
+    EXPECT_FALSE(store.CanRedo());
+    store.Undo();
+    store.Undo();
+    EXPECT_EQ(DocumentBytes(store), PatternBytes(64));
+}
+
+TEST_F(StoreHistoryTest, ChangeMarksComeBackWithTheirStep)
+{
+    LoadBytes(store, PatternBytes(64));
+    Overwrite(3, 0x33);
+    Overwrite(40, 0x40);
+    Remove(20, 4); // cuts the marks from 20 on
+    ASSERT_FALSE(store.IsByteChanged(36, false));
+    ASSERT_TRUE(store.IsByteChanged(3, false));
+    store.Undo();
+    EXPECT_TRUE(store.IsByteChanged(40, false));
+    EXPECT_TRUE(store.IsByteChanged(3, false));
+    store.Undo();
+    EXPECT_FALSE(store.IsByteChanged(40, false));
+    store.Redo();
+    store.Redo();
+    EXPECT_FALSE(store.IsByteChanged(36, false));
+    EXPECT_FALSE(store.IsByteChanged(40, false));
+    EXPECT_TRUE(store.IsByteChanged(3, false));
+}
+
+TEST_F(StoreHistoryTest, AnInsertIntoAnEmptyDocumentUndoesToEmpty)
+{
+    Insert(0, {7, 8});
+    store.Undo();
+    EXPECT_EQ(store.GetDataSize(), 0);
+    EXPECT_FALSE(store.Modified());
+    store.Redo();
+    EXPECT_EQ(DocumentBytes(store), (Bytes{7, 8}));
+}
+
+} // namespace
+} // namespace quorvane::testing
