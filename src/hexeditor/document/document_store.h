@@ -257,7 +257,7 @@ private:
     void LoadWith(const std::function<void(FileStream &loaded)> &fill, const RecoveryRecord &record);
     // Runs a step that writes into the private folder; a failure names the
     // folder, so the user knows where room is missing.
-    template <typename Step> void Writing(Step &&step);
+    void Writing(const std::function<void()> &step);
     // Marks a load or save as running for its lifetime; raises when one is.
     [[nodiscard]] std::shared_ptr<void> BeginBusy();
     [[nodiscard]] bool ReportProgress(std::int64_t done, std::int64_t total) const;
