@@ -3,6 +3,7 @@
 #include "cli/image_batch.h"
 #include "cli/json_writer.h"
 
+#include "platform/posix/hex_bytes.h"
 #include "shell/fields/field_diff.h"
 #include "shell/fields/number_text.h"
 
@@ -32,7 +33,7 @@ std::string Differing(const FieldDifference &d)
 std::string Side(std::span<const std::uint8_t> image, const ListedField &field)
 {
     return "ADDR " + HexText(static_cast<std::uint32_t>(field.dataOffset), 4) + " LEN " +
-           HexText(static_cast<std::uint32_t>(field.length), 2) + " DATA " + HexDigits(FieldData(image, field));
+           HexText(static_cast<std::uint32_t>(field.length), 2) + " DATA " + HexBytes(FieldData(image, field));
 }
 
 // "251 differs in address, data: A ADDR 1238 LEN 03 DATA 0A1B2C; B ADDR 1240 LEN 03 DATA 0A1B2D"
@@ -57,7 +58,7 @@ void AddSide(JsonObject &object, std::string_view key, std::span<const std::uint
     object.Add(key, JsonObject()
                         .Add("address", field->dataOffset)
                         .Add("length", field->length)
-                        .Add("data", HexDigits(FieldData(image, *field))));
+                        .Add("data", HexBytes(FieldData(image, *field))));
 }
 
 std::string DifferenceJson(const FieldDifference &d, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)

@@ -3,6 +3,7 @@
 #include "cli/image_batch.h"
 #include "cli/json_writer.h"
 
+#include "platform/posix/hex_bytes.h"
 #include "shell/fields/field_record.h"
 #include "shell/fields/field_report.h"
 #include "shell/fields/infos_location.h"
@@ -52,7 +53,7 @@ std::string JsonReport(const std::string &path, const std::string &number, const
                        std::span<const std::uint8_t> image)
 {
     JsonObject object;
-    object.Add("image", ImageName(path)).Add("number", number);
+    object.AddName("image", ImageName(path)).Add("number", number);
     if (report.outcome == FieldReportOutcome::ConversionError) {
         object.Add("error", report.lines.back());
         return object.Text();
@@ -66,7 +67,7 @@ std::string JsonReport(const std::string &path, const std::string &number, const
 
     object.Add("address", static_cast<std::int64_t>(report.dataOffset))
         .Add("length", static_cast<std::int64_t>(report.dataLength))
-        .Add("data", HexDigits(image.subspan(static_cast<std::size_t>(report.dataOffset),
+        .Add("data", HexBytes(image.subspan(static_cast<std::size_t>(report.dataOffset),
                                              static_cast<std::size_t>(report.presentLength))));
     std::vector<std::string> notes;
     for (std::size_t i = kFixedLines; i < report.lines.size(); ++i) {

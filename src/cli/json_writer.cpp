@@ -1,51 +1,10 @@
 #include "cli/json_writer.h"
 
-#include <array>
-#include <cstdio>
+#include "cli/base64.h"
+#include "platform/posix/hex_bytes.h"
+#include "platform/posix/utf8.h"
 
 namespace quorvane::cli {
-
-namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of `text`, or 0.
-std::size_t Utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F; // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() < length)
-        return 0;
-    if (byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
-} // namespace
 
 std::string JsonString(std::string_view text)
 {
@@ -53,7 +12,7 @@ std::string JsonString(std::string_view text)
     out.reserve(text.size() + 2);
     out += '"';
     while (!text.empty()) {
-        const auto c = static_cast<unsigned char>(text.front());
+        const auto c = static_cast<std::uint8_t>(text.front());
         const std::size_t length = Utf8SequenceLength(text);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
@@ -70,9 +29,8 @@ std::string JsonString(std::string_view text)
         } else if (c == '\t') {
             out += "\\t";
         } else if (c < 0x20 || c == 0x7F) {
-            std::array<char, 8> escape{};
-            std::snprintf(escape.data(), escape.size(), "\\u%04X", c);
-            out += escape.data();
+            out += "\\u00";
+            AppendHexBytes(out, std::span(&c, 1));
         } else {
             out.append(text.substr(0, length));
         }
@@ -82,26 +40,34 @@ std::string JsonString(std::string_view text)
     return out;
 }
 
-std::string HexDigits(std::span<const std::uint8_t> bytes)
+std::string JsonNameMembers(std::string_view key, std::string_view name)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const std::uint8_t b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 0x0F];
+    std::string members = JsonString(key) + ':' + JsonString(name);
+    if (!IsValidUtf8(name)) {
+        members += ',';
+        members += JsonString(std::string(key) + "_bytes");
+        members += ':';
+        members += JsonString(Base64(name));
     }
-    return text;
+    return members;
+}
+
+JsonObject &JsonObject::AddMembers(std::string_view members)
+{
+    if (!m_members.empty())
+        m_members += ',';
+    m_members += members;
+    return *this;
 }
 
 JsonObject &JsonObject::AddRaw(std::string_view key, std::string_view json)
 {
-    if (!m_members.empty())
-        m_members += ',';
-    m_members += JsonString(key);
-    m_members += ':';
-    m_members += json;
-    return *this;
+    return AddMembers(JsonString(key) + ':' + std::string(json));
+}
+
+JsonObject &JsonObject::AddName(std::string_view key, std::string_view name)
+{
+    return AddMembers(JsonNameMembers(key, name));
 }
 
 JsonObject &JsonObject::Add(std::string_view key, std::string_view text) { return AddRaw(key, JsonString(text)); }

@@ -45,7 +45,7 @@ int RunList(const Arguments &arguments)
             std::vector<JsonObject> objects;
             objects.reserve(fields.size());
             std::ranges::transform(fields, std::back_inserter(objects), FieldJson);
-            output.text = JsonObject().Add("image", ImageName(path)).Add("fields", objects).Text() + '\n';
+            output.text = JsonObject().AddName("image", ImageName(path)).Add("fields", objects).Text() + '\n';
         } else {
             const std::string prefix = named ? ShownImageName(path) + ": " : std::string();
             for (const auto &field : fields) {

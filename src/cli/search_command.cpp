@@ -6,7 +6,7 @@
 #include "hexeditor/document/byte_search.h"
 #include "hexeditor/document/char_translation.h"
 #include "platform/posix/code_pages.h"
-#include "shell/fields/description_text.h"
+#include "platform/posix/utf8.h"
 #include "shell/fields/image_file.h"
 
 #include <unistd.h>
@@ -38,18 +38,6 @@ TTranslationType TranslationNamed(const std::optional<std::string> &name)
     return name ? kNames.at(*name) : ttAnsi;
 }
 
-// The code point of the UTF-8 sequence at `text[i]`, moving i past it; the
-// text is known to be valid UTF-8.
-char32_t NextCodePoint(std::string_view text, std::size_t &i)
-{
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t c = more == 0 ? lead : lead & (0x3Fu >> more);
-    for (int k = 0; k < more; ++k)
-        c = c << 6 | (static_cast<unsigned char>(text[i++]) & 0x3Fu);
-    return c;
-}
-
 // The command line's UTF-8 text as Windows-1252 characters, or why it
 // cannot be.
 std::optional<std::vector<AnsiChar>> AnsiText(std::string_view text, std::string &error)
@@ -61,7 +49,7 @@ std::optional<std::vector<AnsiChar>> AnsiText(std::string_view text, std::string
     std::vector<AnsiChar> ansi;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        const std::optional<std::uint8_t> code = UnicodeToAnsi(NextCodePoint(text, i));
+        const std::optional<std::uint8_t> code = UnicodeToAnsi(*NextCodePoint(text, i));
         if (!code) {
             error = "\u201C" + std::string(text.substr(start, i - start)) + "\u201D is not a Windows-1252 character.";
             return std::nullopt;
@@ -122,7 +110,7 @@ public:
     MatchPrinter(const std::string &path, bool json, bool named) : m_json(json)
     {
         if (json)
-            m_pending = "{\"image\":" + JsonString(ImageName(path)) + ",\"matches\":[";
+            m_pending = "{" + JsonNameMembers("image", ImageName(path)) + ",\"matches\":[";
         else if (named)
             m_prefix = ShownImageName(path) + ": ";
     }

@@ -58,11 +58,14 @@ TEST(JsonObjectTest, MembersInOrderWithNestedValues)
     EXPECT_EQ(JsonObject().Text(), "{}");
 }
 
-TEST(HexDigitsTest, TwoUpperCaseDigitsPerByte)
+TEST(JsonNameMembersTest, BytesBesideANameThatIsNotUtf8)
 {
-    const std::vector<std::uint8_t> bytes{0x00, 0x0A, 0xFF, 0x5c};
-    EXPECT_EQ(HexDigits(bytes), "000AFF5C");
-    EXPECT_EQ(HexDigits({}), "");
+    EXPECT_EQ(JsonNameMembers("image", "phone.bin"), R"("image":"phone.bin")");
+    EXPECT_EQ(JsonNameMembers("image", "Режим.bin"), R"("image":"Режим.bin")");
+    // Latin-1 "x\xE9.bin": the readable name and the exact bytes.
+    EXPECT_EQ(JsonNameMembers("image", "x\xE9.bin"), "\"image\":\"x\xEF\xBF\xBD.bin\",\"image_bytes\":\"eOkuYmlu\"");
+    EXPECT_EQ(JsonObject().AddName("image", "\xFF").Add("id", 1).Text(),
+              "{\"image\":\"\xEF\xBF\xBD\",\"image_bytes\":\"/w==\",\"id\":1}");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "hexeditor/document/byte_pattern.h"
 
 #include "platform/posix/code_pages.h"
+#include "platform/posix/hex_bytes.h"
+#include "platform/posix/utf8.h"
 
 #include <algorithm>
 
@@ -55,9 +57,7 @@ public:
     {
         while (m_at < m_text.size()) {
             const std::size_t start = m_at;
-            ++m_at;
-            while (m_at < m_text.size() && (static_cast<unsigned char>(m_text[m_at]) & 0xC0) == 0x80)
-                ++m_at;
+            m_at = CharacterEnd(m_text, m_at);
             if (!IsBlank(m_text[start]))
                 return m_text.substr(start, m_at - start);
         }
@@ -72,27 +72,6 @@ private:
 [[nodiscard]] std::string Quoted(std::string_view text)
 {
     return "\u201C" + std::string(text) + "\u201D";
-}
-
-[[nodiscard]] std::string Utf8(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 [[nodiscard]] const char *TranslationName(TTranslationType translation)
@@ -117,11 +96,9 @@ private:
 [[nodiscard]] std::string CharacterName(AnsiChar c)
 {
     const char32_t shown = c < 0x20 || c == 0x7F ? 0 : AnsiToUnicode(c);
-    if (shown == 0 || (shown == kCodePageSubstitute && c != kCodePageSubstitute)) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        return std::string("The character ") + kDigits[c >> 4] + kDigits[c & 0xF];
-    }
-    return Quoted(Utf8(shown));
+    if (shown == 0 || (shown == kCodePageSubstitute && c != kCodePageSubstitute))
+        return "The character " + HexBytes(std::span(&c, 1));
+    return Quoted(Utf8Text(shown));
 }
 
 // The byte typing c stores under the translation, when it can be typed.

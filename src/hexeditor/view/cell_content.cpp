@@ -1,13 +1,13 @@
 #include "hexeditor/view/cell_content.h"
 
+#include "platform/posix/hex_bytes.h"
+
 #include <cmath>
 #include <utility>
 
 namespace quorvane {
 
 namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
 
 CellContent ByteCell(int col, int row, const CellSettings &s, CellSource &source)
 {
@@ -24,7 +24,7 @@ CellContent ByteCell(int col, int row, const CellSettings &s, CellSource &source
         cell.text.assign(1, static_cast<char>(source.TranslateToAnsiChar(value)));
     } else {
         const bool highNibble = (col - 2) % 2 == s.swapNibbles;
-        cell.text.assign(1, HexDigits[highNibble ? value >> 4 : value & 0x0F]);
+        cell.text.assign(1, HexDigit(highNibble ? value >> 4 : value));
     }
 
     const bool changed = source.IsByteChanged(at.offset);

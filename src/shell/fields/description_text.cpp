@@ -1,5 +1,7 @@
 #include "shell/fields/description_text.h"
 
+#include "platform/posix/utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -29,60 +31,7 @@ char32_t Cp1251ToUnicode(std::uint8_t byte)
     return kCp1251High[byte - 0x80];
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Windows-1251 reaches no further than the Basic Multilingual Plane.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 } // namespace
-
-bool IsValidUtf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
-        char32_t minimum = 0;
-        char32_t value = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, minimum = 0x80, value = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, minimum = 0x800, value = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, minimum = 0x10000, value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (!IsContinuation(next))
-                return false;
-            value = value << 6 | (next & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string DecodeDescription(std::string_view raw)
 {
@@ -93,17 +42,6 @@ std::string DecodeDescription(std::string_view raw)
     for (const char byte : raw)
         AppendUtf8(out, Cp1251ToUnicode(static_cast<std::uint8_t>(byte)));
     return out;
-}
-
-std::string FirstCharacters(std::string_view utf8, std::size_t count)
-{
-    std::size_t i = 0;
-    for (std::size_t taken = 0; i < utf8.size() && taken < count; ++taken) {
-        ++i;
-        while (i < utf8.size() && IsContinuation(static_cast<unsigned char>(utf8[i])))
-            ++i;
-    }
-    return std::string(utf8.substr(0, i));
 }
 
 } // namespace quorvane

@@ -4,18 +4,12 @@
 // the Cyrillic code page Windows-1251, sometimes in UTF-8. The core keeps
 // their bytes; these turn them into UTF-8 where they are shown.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace quorvane {
 
-[[nodiscard]] bool IsValidUtf8(std::string_view bytes);
-
 // Valid UTF-8 stays as it is; anything else is read as Windows-1251.
 [[nodiscard]] std::string DecodeDescription(std::string_view raw);
-
-// At most `count` characters (code points) of UTF-8 text.
-[[nodiscard]] std::string FirstCharacters(std::string_view utf8, std::size_t count);
 
 } // namespace quorvane

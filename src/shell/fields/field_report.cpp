@@ -1,5 +1,7 @@
 #include "shell/fields/field_report.h"
 
+#include "platform/posix/hex_bytes.h"
+#include "platform/posix/utf8.h"
 #include "shell/fields/description_text.h"
 #include "shell/fields/field_locate.h"
 #include "shell/fields/number_text.h"
@@ -15,15 +17,6 @@ namespace {
 
 constexpr const char *kConversionHint = "Enter DEC (251 or 231 ...) or HEX ($1F or $BD ...)";
 
-std::string HexBytes(std::span<const std::uint8_t> bytes)
-{
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const std::uint8_t b : bytes)
-        text += HexText(b, 2);
-    return text;
-}
-
 // The first IMEI digit is the high nibble of data byte 1; data bytes 2 to 8
 // give two digits each, low nibble first. Bytes missing at the image's end
 // give no digits.
@@ -33,8 +26,8 @@ std::string ImeiText(std::span<const std::uint8_t> data)
     if (data.size() > 1)
         text += std::to_string(data[1] >> 4);
     for (std::size_t i = 2; i < data.size() && i < static_cast<std::size_t>(kFieldZeroLength); ++i) {
-        text += HexText(data[i] & 0x0Fu, 1);
-        text += HexText(data[i] >> 4, 1);
+        text += HexDigit(data[i]);
+        text += HexDigit(data[i] >> 4);
     }
     return text;
 }

@@ -9,30 +9,6 @@
 namespace quorvane {
 namespace {
 
-TEST(IsValidUtf8Test, AcceptsWellFormedTextOnly)
-{
-    const struct {
-        std::string bytes;
-        bool valid;
-    } cases[] = {
-        {"", true},
-        {"plain ASCII", true},
-        {"\xD0\xA0\xD0\xB5\xD0\xB6\xD0\xB8\xD0\xBC", true}, // Режим
-        {"\xE2\x82\xAC", true},                             // €
-        {"\xF0\x9F\x93\xB1", true},                         // U+1F4F1
-        {"\xD0\xE5\xE6\xE8\xEC", false},                    // Режим in Windows-1251
-        {"\xC0\x80", false},                                // overlong NUL
-        {"\xE0\x80\xAF", false},                            // overlong
-        {"\xED\xA0\x80", false},                            // surrogate
-        {"\xF4\x90\x80\x80", false},                        // beyond U+10FFFF
-        {"\xD0", false},                                    // cut sequence
-        {"\x80", false},                                    // lone continuation
-        {"\xF8\x88\x80\x80\x80", false},                    // five-byte form
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
-}
-
 TEST(DecodeDescriptionTest, KeepsUtf8AndReadsTheRestAsWindows1251)
 {
     EXPECT_EQ(DecodeDescription("Network mode"), "Network mode");
@@ -63,15 +39,6 @@ TEST(DecodeDescriptionTest, AgreesWithIconvOnEveryByte)
         EXPECT_EQ(DecodeDescription(std::string("\xFF") + in[0]), "я" + expected) << std::hex << byte;
     }
     ::iconv_close(cd);
-}
-
-TEST(FirstCharactersTest, CountsCharactersNotBytes)
-{
-    EXPECT_EQ(FirstCharacters("Режим", 3), "Реж");
-    EXPECT_EQ(FirstCharacters("abc", 3), "abc");
-    EXPECT_EQ(FirstCharacters("abc", 10), "abc");
-    EXPECT_EQ(FirstCharacters("a€b", 2), "a€");
-    EXPECT_EQ(FirstCharacters("abc", 0), "");
 }
 
 } // namespace
