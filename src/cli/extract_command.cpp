@@ -106,11 +106,13 @@ bool RefusedAsEmpty(const std::string &path, std::span<const std::uint8_t> image
     return true;
 }
 
-void NoteSkipped(const std::string &path, const std::vector<int> &skipped, ImageOutput &output)
+void NoteCut(const std::string &path, const std::vector<CutRecord> &cut, ImageOutput &output)
 {
-    for (const int id : skipped) {
-        output.notes.push_back(
-            {ImageName(path), "field " + std::to_string(id) + " runs past the end of the image and is not exported"});
+    for (const CutRecord &record : cut) {
+        output.notes.push_back({ImageName(path), "field " + std::to_string(record.id) +
+                                                     " runs past the end of the image: only " +
+                                                     std::to_string(record.present) + " of its " +
+                                                     std::to_string(record.length) + " data bytes are exported"});
     }
 }
 
@@ -123,7 +125,7 @@ int PrintExport(const std::string &path)
         ImageOutput made;
         pieces.clear();
         if (!RefusedAsEmpty(path, images[0], made))
-            NoteSkipped(path, WriteExport(images[0], [&](std::string_view piece) { pieces.emplace_back(piece); }),
+            NoteCut(path, WriteExport(images[0], [&](std::string_view piece) { pieces.emplace_back(piece); }),
                         made);
         return made;
     });
@@ -160,7 +162,7 @@ int WriteExportFile(ExportWriter &files, const std::string &target, const std::s
             made.notes.push_back(refusal);
             return made;
         }
-        NoteSkipped(path, WriteExport(images[0], [&](std::string_view piece) { (void)writer->Write(piece); }), made);
+        NoteCut(path, WriteExport(images[0], [&](std::string_view piece) { (void)writer->Write(piece); }), made);
         return made;
     });
     if (!output)

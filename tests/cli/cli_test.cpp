@@ -85,14 +85,26 @@ TEST_F(CliTest, ExtractOfAnImageWithoutFieldsGivesAnEmptyFile)
     EXPECT_EQ(fs::file_size(out), 0u);
 }
 
-TEST_F(CliTest, ExtractNamesRecordsThatRunPastTheEnd)
+// The line gives the length the record declares and the bytes inside the
+// image; standard error says which record was cut, in a file and on
+// standard output alike.
+TEST_F(CliTest, ExtractWritesRecordsThatRunPastTheEndWithTheBytesInside)
 {
     const auto cut = m_dir / "cut.bin";
-    Save(cut, FieldImageBuilder(40).Record(10, 3, 0x00, Bytes{0x33}).Record(34, 5, 0x0F).Bytes());
-    const auto outcome = Run({"extract", cut.string()});
+    Save(cut, FieldImageBuilder(40).Record(10, 3, 0x00, Bytes{0x33}).Record(34, 5, 0x0F, Bytes{0x0A, 0x0B}).Bytes());
+    const std::string lines = "Field 3 (1 bytes): 33 \r\nField 5 (16 bytes): 0A 0B \r\n";
+    const std::string note =
+        "quorvane-cli: " + cut.string() + ": field 5 runs past the end of the image: only 2 of its 16 data bytes are exported\n";
+    auto outcome = Run({"extract", cut.string()});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "Field 3 (1 bytes): 33 \r\n");
-    EXPECT_EQ(outcome.err, "quorvane-cli: " + cut.string() + ": field 5 runs past the end of the image and is not exported\n");
+    EXPECT_EQ(outcome.out, lines);
+    EXPECT_EQ(outcome.err, note);
+
+    const auto out = m_dir / "cut.txt";
+    outcome = Run({"extract", cut.string(), "-o", out.string()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(Slurp(out), lines);
+    EXPECT_EQ(outcome.err, note);
 }
 
 TEST_F(CliTest, FailuresGiveOneLineAndStatus2AndNoFile)

@@ -1,9 +1,12 @@
 #include "shell/fields/field_export.h"
 
+#include "platform/posix/hex_bytes.h"
 #include "shell/fields/field_index.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 namespace quorvane {
 
@@ -12,56 +15,36 @@ namespace {
 constexpr std::uint16_t kNeverExported = 1000;
 constexpr int kProgressStep = 256;
 
-std::string FieldLine(int id, std::span<const std::uint8_t> data)
+// Appends "Field ID (N bytes): XX XX ... " to `out` without a string of
+// its own per line. N is the length the record declares; the bytes are
+// those inside the image, fewer than N for a record cut by the image's end.
+void AppendLine(std::string &out, int id, int length, std::span<const std::uint8_t> data)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string line = "Field " + std::to_string(id) + " (" + std::to_string(data.size()) + " bytes): ";
-    line.reserve(line.size() + data.size() * 3);
-    for (const std::uint8_t b : data) {
-        line += kDigits[b >> 4];
-        line += kDigits[b & 0x0F];
-        line += ' ';
-    }
-    return line;
-}
-
-// Appends "Field ID (N bytes): XX XX ... " and the line end to `out`
-// without a string of its own per line.
-void AppendFileLine(std::string &out, int id, std::span<const std::uint8_t> data)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     char number[16];
     out += "Field ";
     out.append(number, std::to_chars(number, number + sizeof number, id).ptr);
     out += " (";
-    out.append(number, std::to_chars(number, number + sizeof number, data.size()).ptr);
+    out.append(number, std::to_chars(number, number + sizeof number, length).ptr);
     out += " bytes): ";
-    const std::size_t at = out.size();
-    out.resize(at + data.size() * 3);
-    char *p = out.data() + at;
-    for (const std::uint8_t b : data) {
-        *p++ = kDigits[b >> 4];
-        *p++ = kDigits[b & 0x0F];
-        *p++ = ' ';
-    }
-    out += "\r\n";
+    AppendHexBytes(out, data, " ");
 }
 
-// Every field the file has a line for, in its order: `line` gets the id and
-// the data bytes. Returns the ids whose record runs past the image's end:
-// their missing bytes cannot be shown, and a line with fewer bytes than its
-// length would hand Varsolen a wrong field.
+// Every field the file has a line for, in its order: `line` gets the id,
+// the declared length and the data bytes inside the image. A record that
+// runs past the image's end still gets its line, since Varsolen expects
+// one for every field found, but only with the bytes that exist; the
+// returned list names those records.
 template <typename OnLine>
-std::vector<int> ForEachExportedField(std::span<const std::uint8_t> image, const FieldSearch &search,
-                                      const ExportProgress &progress, OnLine &&line)
+std::vector<CutRecord> ForEachExportedField(std::span<const std::uint8_t> image, const FieldSearch &search,
+                                            const ExportProgress &progress, OnLine &&line)
 {
-    std::vector<int> skipped;
+    std::vector<CutRecord> cut;
     const auto add = [&](int id, std::int32_t offset, int length) {
-        if (static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) > image.size()) {
-            skipped.push_back(id);
-            return;
-        }
-        line(id, image.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length)));
+        const auto at = std::min(static_cast<std::size_t>(offset), image.size());
+        const std::size_t present = std::min(static_cast<std::size_t>(length), image.size() - at);
+        if (present < static_cast<std::size_t>(length))
+            cut.push_back({id, length, static_cast<int>(present)});
+        line(id, length, image.subspan(at, present));
     };
 
     std::int32_t offset = 0;
@@ -75,7 +58,7 @@ std::vector<int> ForEachExportedField(std::span<const std::uint8_t> image, const
             continue;
         add(id, offset, length);
     }
-    return skipped;
+    return cut;
 }
 
 } // namespace
@@ -104,20 +87,24 @@ FieldExport ExportFields(std::span<const std::uint8_t> image, const FieldSearch 
                          const ExportProgress &progress)
 {
     FieldExport result;
-    result.skippedIds = ForEachExportedField(image, search, progress, [&](int id, std::span<const std::uint8_t> data) {
-        result.lines.push_back(FieldLine(id, data));
-    });
+    result.cutRecords =
+        ForEachExportedField(image, search, progress, [&](int id, int length, std::span<const std::uint8_t> data) {
+            std::string line;
+            AppendLine(line, id, length, data);
+            result.lines.push_back(std::move(line));
+        });
     return result;
 }
 
-std::vector<int> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink)
+std::vector<CutRecord> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink)
 {
     std::string piece;
     // A line holds at most 256 data bytes: one more never overruns by much.
     piece.reserve(kExportPiece + 1024);
-    const auto skipped =
-        ForEachExportedField(image, FieldIndex(image), {}, [&](int id, std::span<const std::uint8_t> data) {
-            AppendFileLine(piece, id, data);
+    const auto cut =
+        ForEachExportedField(image, FieldIndex(image), {}, [&](int id, int length, std::span<const std::uint8_t> data) {
+            AppendLine(piece, id, length, data);
+            piece += "\r\n";
             if (piece.size() >= kExportPiece) {
                 sink(piece);
                 piece.clear();
@@ -125,7 +112,7 @@ std::vector<int> WriteExport(std::span<const std::uint8_t> image, const ExportSi
         });
     if (!piece.empty())
         sink(piece);
-    return skipped;
+    return cut;
 }
 
 } // namespace quorvane

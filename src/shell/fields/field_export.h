@@ -1,9 +1,11 @@
 #pragma once
 
 // The export of every field to the text file Varsolen reads: one line per
-// field, field 0 first, then ids 1 to 16383 ascending (1000 never), each line
-// ended by CR LF. Asking for the file name, the progress bar and the message
-// for an empty image stay with the caller.
+// field found, field 0 first, then ids 1 to 16383 ascending (1000 never),
+// each line ended by CR LF. A record cut by the image's end gets its line
+// too, with its declared length and the bytes that lie inside the image.
+// Asking for the file name, the progress bar and the message for an empty
+// image stay with the caller.
 
 #include "shell/fields/field_search.h"
 
@@ -20,11 +22,22 @@ namespace quorvane {
 // 63 * 256), before that id's record is formatted.
 using ExportProgress = std::function<void(int id)>;
 
+// A record that runs past the end of the image: its line gives `length`,
+// as the record declares it, and only the `present` bytes inside the image.
+// No byte from beyond the image is ever written.
+struct CutRecord {
+    int id = 0;
+    int length = 0;
+    int present = 0;
+
+    friend bool operator==(const CutRecord &, const CutRecord &) = default;
+};
+
 struct FieldExport {
     // Without line ends.
     std::vector<std::string> lines;
-    // Ids whose first record runs past the end of the image; they get no line.
-    std::vector<int> skippedIds;
+    // The records among them that run past the end of the image, in line order.
+    std::vector<CutRecord> cutRecords;
 
     // The file's bytes: every line followed by CR LF; empty without lines.
     [[nodiscard]] std::string FileBytes() const;
@@ -44,7 +57,7 @@ inline constexpr std::size_t kExportPiece = std::size_t{1} << 16;
 // The file's bytes as FileBytes() has them, handed on in pieces as they are
 // formatted, for a caller that writes them out without holding the whole
 // file (a full export of random bytes runs to megabytes); returns the
-// skipped ids.
-[[nodiscard]] std::vector<int> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink);
+// records cut by the image's end.
+[[nodiscard]] std::vector<CutRecord> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink);
 
 } // namespace quorvane

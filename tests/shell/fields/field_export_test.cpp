@@ -63,7 +63,7 @@ TEST(FieldExportTest, LinesForTheListedImages)
         SCOPED_TRACE(c.name);
         const auto result = ExportFields(c.image);
         EXPECT_EQ(result.lines, c.lines);
-        EXPECT_TRUE(result.skippedIds.empty());
+        EXPECT_TRUE(result.cutRecords.empty());
     }
 }
 
@@ -99,24 +99,38 @@ TEST(FieldExportTest, ProgressGetsEveryMultipleOf256BelowTheLastId)
     EXPECT_EQ(ids.size(), 63u);
 }
 
-TEST(FieldExportTest, RecordRunningPastTheEndIsSkippedAndNamed)
+// A record the image's end cuts still gets its line, as every field found
+// does: the length it declares, then only the bytes inside the image.
+TEST(FieldExportTest, RecordRunningPastTheEndGetsALineWithTheBytesInside)
 {
-    // Field 5 promises 16 bytes where 3 remain; field 6 ends exactly at the end.
+    // Field 5 declares 16 bytes where 3 remain; field 6 ends exactly at the end.
     const auto full = FieldImageBuilder(64)
                           .Record(10, 6, 0x01, Bytes{0x61, 0x62})
                           .CountingRecord(30, 5, 0x0F, 0x10)
                           .Record(50, 6, 0x00, Bytes{0x66})
                           .Take();
-    const auto image = std::span(full).first(37);
-    const auto result = ExportFields(image);
-    EXPECT_EQ(result.lines, (Lines{"Field 6 (2 bytes): 61 62 "}));
-    EXPECT_EQ(result.skippedIds, std::vector<int>{5});
-
     const auto zero = FieldImageBuilder(30).Record(10, 0, 0x08, kImeiData).Take();
-    const auto cut = ExportFields(std::span(zero).first(22));
-    EXPECT_TRUE(cut.lines.empty());
-    EXPECT_EQ(cut.skippedIds, std::vector<int>{0});
-    EXPECT_EQ(ExportFields(std::span(zero).first(23)).lines.size(), 1u);
+    const auto one = FieldImageBuilder(20).Record(15, 700, 0xFF, Bytes{0xAB}).Take();
+    const struct {
+        const char *name;
+        std::span<const std::uint8_t> image;
+        Lines lines;
+        std::vector<CutRecord> cut;
+    } cases[] = {
+        {"3 of 16 bytes, beside a record that just fits",
+         std::span(full).first(37),
+         {"Field 5 (16 bytes): 10 11 12 ", "Field 6 (2 bytes): 61 62 "},
+         {{5, 16, 3}}},
+        {"field 0 one byte short", std::span(zero).first(22), {"Field 0 (9 bytes): 08 1A 32 54 76 98 10 32 "}, {{0, 9, 8}}},
+        {"field 0 whole", std::span(zero).first(23), {"Field 0 (9 bytes): 08 1A 32 54 76 98 10 32 54 "}, {}},
+        {"1 of 256 bytes, the last byte of the image", one, {"Field 700 (256 bytes): AB "}, {{700, 256, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = ExportFields(c.image);
+        EXPECT_EQ(result.lines, c.lines);
+        EXPECT_EQ(result.cutRecords, c.cut);
+    }
 }
 
 TEST(FieldExportTest, ScansAndIndexExportTheSame)
@@ -134,7 +148,7 @@ TEST(FieldExportTest, ScansAndIndexExportTheSame)
         const auto scanned = ExportFields(image, FieldScanner(image), [&](int id) { scanProgress.push_back(id); });
         const auto indexed = ExportFields(image, FieldIndex(image), [&](int id) { indexProgress.push_back(id); });
         EXPECT_EQ(indexed.lines, scanned.lines);
-        EXPECT_EQ(indexed.skippedIds, scanned.skippedIds);
+        EXPECT_EQ(indexed.cutRecords, scanned.cutRecords);
         EXPECT_EQ(indexProgress, scanProgress);
         EXPECT_EQ(ExportFields(image).lines, scanned.lines);
     }
@@ -162,13 +176,13 @@ TEST(FieldExportTest, PiecesPutTogetherAreTheFile)
         const FieldExport whole = ExportFields(c.image);
         std::string joined;
         std::vector<std::size_t> sizes;
-        const auto skipped = WriteExport(c.image, [&](std::string_view piece) {
+        const auto cut = WriteExport(c.image, [&](std::string_view piece) {
             EXPECT_TRUE(piece.ends_with("\r\n"));
             joined += piece;
             sizes.push_back(piece.size());
         });
         EXPECT_EQ(joined, whole.FileBytes());
-        EXPECT_EQ(skipped, whole.skippedIds);
+        EXPECT_EQ(cut, whole.cutRecords);
         // Full pieces but the last; a line holds at most 256 data bytes.
         for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
             EXPECT_GE(sizes[i], kExportPiece);
