@@ -1,14 +1,15 @@
 #include "cli/cli_arguments.h"
 
+#include "cli/cli_help.h"
+
+#include <getopt.h>
+
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <iterator>
 #include <string_view>
 #include <utility>
-
-#ifndef QUORVANE_VERSION
-#define QUORVANE_VERSION "0.03"
-#endif
 
 namespace quorvane::cli {
 
@@ -16,215 +17,302 @@ namespace {
 
 ParseResult Error(std::string text) { return {std::nullopt, std::move(text)}; }
 
-struct ValueOption {
-    std::string_view shortName; // empty when there is none
-    std::string_view longName;
-    std::optional<std::string> Arguments::*target;
-    std::string_view value; // what a missing value is called
-};
+// The codes getopt_long gives the long options without a short name.
+enum : int { kJson = 256, kVersion, kIgnoreCase, kInfos, kHex, kText, kTranslation };
+
+constexpr std::array<option, 12> kLongOptions{{
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"json", no_argument, nullptr, kJson},
+    {"ignore-case", no_argument, nullptr, kIgnoreCase},
+    {"infos", required_argument, nullptr, kInfos},
+    {"output", required_argument, nullptr, 'o'},
+    {"directory", required_argument, nullptr, 'd'},
+    {"number", required_argument, nullptr, 'n'},
+    {"hex", required_argument, nullptr, kHex},
+    {"text", required_argument, nullptr, kText},
+    {"translation", required_argument, nullptr, kTranslation},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// '-': each operand comes back in its place (code 1), whatever
+// POSIXLY_CORRECT says, so options may follow the images; ':': a missing
+// value is told apart from an unknown option.
+constexpr const char *kShortOptions = "-:ho:d:n:";
 
 constexpr std::string_view kTranslations[] = {"ansi", "oem", "ascii", "mac", "ebcdic"};
 
-std::optional<std::string> Arguments::*const kNumber = nullptr;
-
-} // namespace
-
-const char *UsageText()
+// What the value of the option with getopt code `code` is.
+std::string_view ValueName(int code)
 {
-    return "Usage: quorvane-cli find IMAGE NUMBER [--infos FILE]\n"
-           "       quorvane-cli find -n NUMBER IMAGE... [--infos FILE] [--json]\n"
-           "       quorvane-cli extract IMAGE [-o FILE]\n"
-           "       quorvane-cli extract IMAGE... -d DIR\n"
-           "       quorvane-cli list IMAGE... [--json]\n"
-           "       quorvane-cli diff IMAGE_A IMAGE_B [--json]\n"
-           "       quorvane-cli search --hex BYTES IMAGE... [--json]\n"
-           "       quorvane-cli search --text TEXT [--ignore-case] [--translation NAME] IMAGE... [--json]\n"
-           "       quorvane-cli --help | --version\n"
-           "\n"
-           "find     Prints the Find Field report for field NUMBER of each BIN file IMAGE,\n"
-           "         one line per memo line. NUMBER is written as in the window: 251,\n"
-           "         0251, $FB, xFB or 0xFB. The description comes from section\n"
-           "         \"Field Infos\" of FILE, by default of infos.ini beside this program,\n"
-           "         else in ~/.config/quorvane/, else in the installed data folder.\n"
-           "         Status: 0 found, 1 not found, 2 NUMBER does not convert.\n"
-           "extract  Writes the field export for Varsolen to FILE (replaced as a whole,\n"
-           "         never left half-written) or to standard output (no -o, or -o -);\n"
-           "         with -d, one file per image in DIR, named after the image with .TXT.\n"
-           "list     Prints every field of each image in address order: id, address, length.\n"
-           "diff     Prints the fields whose presence, address, length or data differ.\n"
-           "         Status: 0 none differs, 1 some differ.\n"
-           "search   Prints the offset of every match in each whole IMAGE, in hex as list\n"
-           "         prints addresses; overlapping matches count. BYTES are hex pairs such\n"
-           "         as \"0A ?? 2C\", where ?? is any byte. TEXT (UTF-8, characters of\n"
-           "         Windows-1252) stands for the bytes typing it in the character pane\n"
-           "         stores under translation NAME: ansi (default), oem, ascii, mac or\n"
-           "         ebcdic; --ignore-case also accepts each letter's other case.\n"
-           "         Status: 0 found, 1 not found, 2 BYTES or TEXT cannot be searched for.\n"
-           "\n"
-           "IMAGE - reads the image from standard input, up to the 5,000,004 bytes an\n"
-           "image holds (search reads all of it). With several images, each output line\n"
-           "of find, list and search starts with the image's name.\n"
-           "--json   For find, list, diff and search: one JSON object per line, per image\n"
-           "         for find, list and search, per differing field for diff.\n"
-           "\n"
-           "For several images the status is the worst one: 0 all good, 1 some field or\n"
-           "bytes not found, 2 some error. Each error prints one line on standard error\n"
-           "naming the image or file, and gives status 2. An image that changes while it\n"
-           "is read is read once more, then refused as \"changed while it was read\".\n";
+    switch (code) {
+    case 'n':
+        return "a number";
+    case 'd':
+        return "a folder name";
+    case kHex:
+        return "hex bytes";
+    case kText:
+        return "a text";
+    case kTranslation:
+        return "a translation";
+    default:
+        return "a file name";
+    }
 }
 
-const char *VersionText() { return "quorvane-cli " QUORVANE_VERSION "\n"; }
-
-ParseResult ParseArguments(const std::vector<std::string> &args)
+// The long option `element` ("--name" or "--name=value") names in full.
+const option *LongOptionOf(std::string_view element)
 {
-    Arguments result;
+    const std::string_view name = element.substr(2, element.find('=') - 2);
+    const auto found = std::ranges::find_if(kLongOptions, [&](const option &o) { return o.name && o.name == name; });
+    return found == kLongOptions.end() ? nullptr : &*found;
+}
+
+// How an error names the option of `element`: a long one up to its '=', a
+// short one by its letter, and the argument it stood in when it had more.
+std::string OptionText(std::string_view element, int letter)
+{
+    if (element.starts_with("--"))
+        return std::string(element.substr(0, element.find('=')));
+    if (letter <= ' ' || letter > '~')
+        return std::string(element);
+    std::string text = {'-', static_cast<char>(letter)};
+    if (element != text)
+        text += " in " + std::string(element);
+    return text;
+}
+
+// Fits for the NUMBER of find only: -1, -251, -$FB.
+bool IsNegativeNumberText(std::string_view arg)
+{
+    return arg.size() >= 2 && arg[0] == '-' && (std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '$');
+}
+
+struct Operand {
+    std::string text;
+    bool negativeNumber = false;
+};
+
+struct Gathered {
+    Arguments arguments;
     std::optional<std::string> number;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
+    std::vector<Operand> operands;
     bool help = false;
     bool version = false;
+};
 
-    static constexpr std::array<ValueOption, 7> kValueOptions{{
-        {"", "--infos", &Arguments::infos, "a file name"},
-        {"-o", "--output", &Arguments::output, "a file name"},
-        {"-d", "--directory", &Arguments::directory, "a file name"},
-        {"-n", "--number", kNumber, "a number"},
-        {"", "--hex", &Arguments::hex, "hex bytes"},
-        {"", "--text", &Arguments::text, "a text"},
-        {"", "--translation", &Arguments::translation, "a translation"},
-    }};
-    const auto store = [&](const ValueOption &option, std::string value) {
-        (option.target ? result.*option.target : number) = std::move(value);
-    };
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string &arg = args[i];
-        if (optionsEnded || arg == "-") {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            version = true;
-            continue;
-        }
-        if (arg == "--json") {
-            result.json = true;
-            continue;
-        }
-        if (arg == "--ignore-case") {
-            result.ignoreCase = true;
-            continue;
-        }
-        const auto option = std::ranges::find_if(kValueOptions, [&](const ValueOption &o) {
-            return arg == o.longName || arg.starts_with(std::string(o.longName) + "=") ||
-                   (!o.shortName.empty() && arg.starts_with(o.shortName));
-        });
-        if (option != kValueOptions.end()) {
-            const std::string_view name = arg.starts_with("--") ? option->longName : option->shortName;
-            if (arg.size() > name.size()) {
-                // --name=VALUE or -xVALUE
-                store(*option, arg.substr(name.size() + (arg[name.size()] == '=' && arg.starts_with("--") ? 1 : 0)));
-                continue;
-            }
-            if (i + 1 >= args.size())
-                return Error("option " + arg + " needs " + std::string(option->value));
-            store(*option, args[++i]);
-            continue;
-        }
-        if (arg.starts_with("--"))
-            return Error("unknown option " + arg);
-        positional.push_back(arg);
+void Store(Gathered &g, int code, const char *value)
+{
+    Arguments &a = g.arguments;
+    switch (code) {
+    case 'h':
+        g.help = true;
+        break;
+    case kVersion:
+        g.version = true;
+        break;
+    case kJson:
+        a.json = true;
+        break;
+    case kIgnoreCase:
+        a.ignoreCase = true;
+        break;
+    case kInfos:
+        a.infos = value;
+        break;
+    case 'o':
+        a.output = value;
+        break;
+    case 'd':
+        a.directory = value;
+        break;
+    case 'n':
+        g.number = value;
+        break;
+    case kHex:
+        a.hex = value;
+        break;
+    case kText:
+        a.text = value;
+        break;
+    case kTranslation:
+        a.translation = value;
+        break;
+    default:
+        break;
     }
+}
 
-    if (help)
-        return {Arguments{}, {}};
-    if (version) {
-        result.command = Command::Version;
-        return {result, {}};
+// Runs getopt_long over `args`: the options into `g`, the operands in order.
+std::optional<std::string> Gather(const std::vector<std::string> &args, Gathered &g)
+{
+    std::vector<std::string> storage{"quorvane-cli"};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    std::ranges::transform(storage, std::back_inserter(argv), [](std::string &s) { return s.data(); });
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
+    optind = 0; // a fresh scan, whatever an earlier parse left behind
+    opterr = 0; // the messages are ours
+    bool inElement = false;
+    for (;;) {
+        // Between arguments, a negative number is taken before getopt_long
+        // reads it as options -1 or -$.
+        if (optind > 0 && !inElement && optind < argc && IsNegativeNumberText(argv[optind])) {
+            g.operands.push_back({argv[optind++], true});
+            continue;
+        }
+        const int at = std::max(optind, 1);
+        const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions.data(), nullptr);
+        if (code == -1)
+            break;
+        const std::string_view element = argv[at];
+        inElement = optind == at;
+        if (code == 1) {
+            g.operands.push_back({optarg, false});
+            continue;
+        }
+        // getopt_long takes an unambiguous beginning for the whole name.
+        if (element.starts_with("--") && !LongOptionOf(element))
+            return "unknown option " + OptionText(element, 0);
+        if (code == ':')
+            return "option " + OptionText(element, optopt) + " needs " + std::string(ValueName(optopt));
+        if (code == '?') {
+            if (element.starts_with("--"))
+                return "option " + OptionText(element, 0) + " takes no value";
+            return "unknown option " + OptionText(element, optopt);
+        }
+        Store(g, code, optarg);
     }
-    if (positional.empty())
-        return Error("no command given");
+    for (int i = optind; i < argc; ++i)
+        g.operands.push_back({argv[i], false});
+    return std::nullopt;
+}
 
-    const std::string command = positional.front();
-    std::vector<std::string> rest(positional.begin() + 1, positional.end());
-    const auto unexpected = [&](std::size_t allowed) { return Error("unexpected argument " + rest[allowed]); };
-
-    if (command == "find") {
-        result.command = Command::Find;
-        if (number) {
+// The command's images and number from its operands.
+std::optional<std::string> TakeOperands(Gathered &g, const std::vector<std::string> &rest)
+{
+    Arguments &result = g.arguments;
+    const auto unexpected = [&](std::size_t allowed) { return "unexpected argument " + rest[allowed]; };
+    switch (result.command) {
+    case Command::Find:
+        if (g.number) {
             if (rest.empty())
-                return Error("find needs IMAGE");
-            result.number = *number;
+                return "find needs IMAGE";
+            result.number = *g.number;
             result.images = rest;
-        } else {
-            if (rest.size() < 2)
-                return Error("find needs IMAGE and NUMBER");
-            if (rest.size() > 2)
-                return unexpected(2);
-            result.number = rest[1];
-            result.images = {rest[0]};
+            return std::nullopt;
         }
-    } else if (command == "extract") {
-        result.command = Command::Extract;
-        if (rest.empty())
-            return Error("extract needs IMAGE");
-        if (result.output && result.directory)
-            return Error("options -o and -d exclude each other");
-        if (rest.size() > 1 && !result.directory)
-            return Error("extract of several images needs -d DIR");
-        result.images = rest;
-    } else if (command == "list") {
-        result.command = Command::List;
-        if (rest.empty())
-            return Error("list needs IMAGE");
-        result.images = rest;
-    } else if (command == "diff") {
-        result.command = Command::Diff;
         if (rest.size() < 2)
-            return Error("diff needs IMAGE_A and IMAGE_B");
+            return "find needs IMAGE and NUMBER";
         if (rest.size() > 2)
             return unexpected(2);
-        result.images = rest;
-    } else if (command == "search") {
-        result.command = Command::Search;
-        if (!result.hex && !result.text)
-            return Error("search needs --hex BYTES or --text TEXT");
-        if (result.hex && result.text)
-            return Error("options --hex and --text exclude each other");
+        result.number = rest[1];
+        result.images = {rest[0]};
+        return std::nullopt;
+    case Command::Extract:
         if (rest.empty())
-            return Error("search needs IMAGE");
-        result.images = rest;
-    } else {
-        return Error("unknown command " + command);
+            return "extract needs IMAGE";
+        if (result.output && result.directory)
+            return "options -o and -d exclude each other";
+        if (rest.size() > 1 && !result.directory)
+            return "extract of several images needs -d DIR";
+        break;
+    case Command::List:
+        if (rest.empty())
+            return "list needs IMAGE";
+        break;
+    case Command::Diff:
+        if (rest.size() < 2)
+            return "diff needs IMAGE_A and IMAGE_B";
+        if (rest.size() > 2)
+            return unexpected(2);
+        break;
+    case Command::Search:
+        if (!result.hex && !result.text)
+            return "search needs --hex BYTES or --text TEXT";
+        if (result.hex && result.text)
+            return "options --hex and --text exclude each other";
+        if (rest.empty())
+            return "search needs IMAGE";
+        break;
+    case Command::Help:
+    case Command::Version:
+        break;
     }
+    result.images = rest;
+    return std::nullopt;
+}
 
+// The options that belong to another command than the one given.
+std::optional<std::string> MisplacedOption(const Gathered &g)
+{
+    const Arguments &result = g.arguments;
     if (result.infos && result.command != Command::Find)
-        return Error("option --infos belongs to find");
-    if (number && result.command != Command::Find)
-        return Error("option -n belongs to find");
+        return "option --infos belongs to find";
+    if (g.number && result.command != Command::Find)
+        return "option -n belongs to find";
     if (result.output && result.command != Command::Extract)
-        return Error("option -o belongs to extract");
+        return "option -o belongs to extract";
     if (result.directory && result.command != Command::Extract)
-        return Error("option -d belongs to extract");
+        return "option -d belongs to extract";
     if (result.json && result.command == Command::Extract)
-        return Error("option --json belongs to find, list, diff and search");
+        return "option --json belongs to find, list, diff and search";
     for (const auto &[given, name] :
          {std::pair{result.hex.has_value(), "--hex"}, std::pair{result.text.has_value(), "--text"},
           std::pair{result.translation.has_value(), "--translation"}, std::pair{result.ignoreCase, "--ignore-case"}}) {
         if (given && result.command != Command::Search)
-            return Error(std::string("option ") + name + " belongs to search");
+            return std::string("option ") + name + " belongs to search";
     }
     if ((result.translation || result.ignoreCase) && !result.text)
-        return Error(std::string("option ") + (result.ignoreCase ? "--ignore-case" : "--translation") +
-                     " belongs to search --text");
+        return std::string("option ") + (result.ignoreCase ? "--ignore-case" : "--translation") +
+               " belongs to search --text";
+    return std::nullopt;
+}
+
+} // namespace
+
+ParseResult ParseArguments(const std::vector<std::string> &args)
+{
+    Gathered g;
+    if (auto error = Gather(args, g))
+        return Error(std::move(*error));
+    Arguments &result = g.arguments;
+
+    if (g.help) {
+        Arguments help;
+        help.topic = g.operands.empty() ? Command::Help : CommandNamed(g.operands.front().text);
+        return {help, {}};
+    }
+    if (g.version) {
+        result.command = Command::Version;
+        return {result, {}};
+    }
+    if (g.operands.empty())
+        return Error("no command given");
+
+    const std::string &command = g.operands.front().text;
+    result.command = CommandNamed(command);
+    if (result.command == Command::Help)
+        return Error("unknown command " + command);
+    // A negative number is an operand only as find's NUMBER; elsewhere it
+    // is the option it looks like.
+    const bool numberPlace = result.command == Command::Find && !g.number;
+    for (std::size_t i = 0; i < g.operands.size(); ++i) {
+        if (g.operands[i].negativeNumber && !(numberPlace && i == 2))
+            return Error("unknown option " + OptionText(g.operands[i].text, g.operands[i].text[1]));
+    }
+    std::vector<std::string> rest;
+    std::transform(g.operands.begin() + 1, g.operands.end(), std::back_inserter(rest),
+                   [](const Operand &operand) { return operand.text; });
+    // An option of another command first: "list -old.bin" is list with
+    // extract's -o, which says more than that list lacks an image.
+    if (auto error = MisplacedOption(g))
+        return Error(std::move(*error));
+    if (auto error = TakeOperands(g, rest))
+        return Error(std::move(*error));
     if (result.translation && std::ranges::find(kTranslations, *result.translation) == std::end(kTranslations))
         return Error("unknown translation " + *result.translation + " (ansi, oem, ascii, mac or ebcdic)");
     if (std::ranges::count(result.images, "-") > 1)

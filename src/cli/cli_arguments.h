@@ -1,6 +1,14 @@
 #pragma once
 
-// The command line of quorvane-cli.
+// The command line of quorvane-cli, read by glibc's getopt_long: options
+// may stand anywhere, before or after the command and its images; a value
+// follows its option (-o FILE, --output FILE) or is joined to it (-oFILE,
+// --output=FILE); long options are known by their whole names only, never
+// by a shortened one. An argument that begins with "-" is an option, and an
+// unknown one is an error, so a file whose name begins with "-" goes after
+// "--". "-" alone is standard input. The one exception is the NUMBER of
+// `find IMAGE NUMBER`: "-" followed by a digit or "$" (-1, -$FB) reaches it
+// as typed, since no option begins so.
 
 #include <optional>
 #include <string>
@@ -12,6 +20,8 @@ enum class Command { Help, Version, Find, Extract, List, Diff, Search };
 
 struct Arguments {
     Command command = Command::Help;
+    // Help: the command whose help is asked; Help for the whole help.
+    Command topic = Command::Help;
     // "-" is standard input.
     std::vector<std::string> images;
     std::string number;                     // find: the text as it would be typed
@@ -30,13 +40,8 @@ struct ParseResult {
     std::string error; // set when arguments is none
 };
 
-// Only the option names below are options, so that numbers such as -1 and
-// -$1 reach find as typed; "--" ends the options.
+// `args` without the program's name. getopt_long keeps its state in
+// globals: one parse at a time.
 [[nodiscard]] ParseResult ParseArguments(const std::vector<std::string> &args);
-
-[[nodiscard]] const char *UsageText();
-
-// The version the window's caption shows.
-[[nodiscard]] const char *VersionText();
 
 } // namespace quorvane::cli

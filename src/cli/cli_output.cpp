@@ -21,18 +21,29 @@ void Complain(std::string_view name, std::string_view text)
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::optional<std::string> WriteStandardOutput(std::string_view bytes)
+namespace {
+
+bool g_outputFailed = false;
+
+} // namespace
+
+bool WriteStandardOutput(std::string_view bytes)
 {
-    while (!bytes.empty()) {
+    while (!g_outputFailed && !bytes.empty()) {
         const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return std::generic_category().message(n < 0 ? errno : EIO);
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (n <= 0) {
+            Complain("standard output", std::generic_category().message(n < 0 ? errno : EIO));
+            g_outputFailed = true;
+        } else {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
     }
-    return std::nullopt;
+    return !g_outputFailed;
 }
+
+bool StandardOutputFailed() { return g_outputFailed; }
 
 std::string ImageName(const std::string &path) { return path == "-" ? "standard input" : path; }
 

@@ -136,10 +136,8 @@ int PrintExport(const std::string &path)
     if (output->status == kStatusFailure)
         return kStatusFailure;
     for (const std::string &piece : pieces) {
-        if (const auto error = WriteStandardOutput(piece)) {
-            Complain("standard output", *error);
+        if (!WriteStandardOutput(piece))
             return kStatusFailure;
-        }
     }
     return 0;
 }

@@ -120,17 +120,16 @@ int PrintOutput(const ImageOutput &output)
 {
     for (const Complaint &note : output.notes)
         Complain(note.name, note.text);
-    if (const auto error = WriteStandardOutput(output.text)) {
-        Complain("standard output", *error);
-        return kStatusFailure;
-    }
-    return output.status;
+    return WriteStandardOutput(output.text) ? output.status : kStatusFailure;
 }
 
 int ForEachImage(const std::vector<std::string> &paths, const ImageTask &task)
 {
     int status = 0;
     for (const std::string &path : paths) {
+        // Once standard output failed, nothing more can be handed on.
+        if (StandardOutputFailed())
+            return kStatusFailure;
         const auto output = ReadConsistently({path}, [&](Images images) { return task(path, images.front()); });
         status = WorstStatus(status, output ? PrintOutput(*output) : kStatusFailure);
     }

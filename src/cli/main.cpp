@@ -2,6 +2,8 @@
 // the comparison of two images and the byte search, for scripts.
 
 #include "cli/cli_arguments.h"
+#include "cli/cli_help.h"
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/name_text.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -28,13 +31,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quorvane-cli: %s\nTry 'quorvane-cli --help'.\n", EscapedText(parsed.error).c_str());
         return kStatusFailure;
     }
-    const auto print = [](const char *text) {
-        std::fputs(text, stdout);
-        return std::fflush(stdout) == 0 ? 0 : kStatusFailure;
-    };
+    const auto print = [](std::string_view text) { return WriteStandardOutput(text) ? 0 : kStatusFailure; };
     switch (parsed.arguments->command) {
     case Command::Help:
-        return print(UsageText());
+        return print(HelpText(parsed.arguments->topic));
     case Command::Version:
         return print(VersionText());
     case Command::Find:

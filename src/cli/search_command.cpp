@@ -142,12 +142,7 @@ public:
 private:
     bool Flush()
     {
-        if (!m_failed) {
-            if (const auto error = WriteStandardOutput(m_pending)) {
-                Complain("standard output", *error);
-                m_failed = true;
-            }
-        }
+        m_failed = m_failed || !WriteStandardOutput(m_pending);
         m_pending.clear();
         return !m_failed;
     }
@@ -239,8 +234,11 @@ int RunSearch(const Arguments &arguments)
         return kStatusFailure;
     const bool named = arguments.images.size() > 1;
     int status = 0;
-    for (const std::string &path : arguments.images)
+    for (const std::string &path : arguments.images) {
+        if (StandardOutputFailed())
+            return kStatusFailure;
         status = WorstStatus(status, SearchImage(path, *pattern, arguments, named));
+    }
     return status;
 }
 

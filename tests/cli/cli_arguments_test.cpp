@@ -1,4 +1,6 @@
 #include "cli/cli_arguments.h"
+#include "cli/cli_help.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,119 @@ TEST(CliArgumentsTest, HelpAndVersionWinOverEverythingElse)
     EXPECT_EQ(ParseArguments({"find", "a.bin", "--version"}).arguments->command, Command::Version);
     EXPECT_EQ(ParseArguments({"--version", "--help"}).arguments->command, Command::Help);
     EXPECT_EQ(ParseArguments({"nonsense", "-h"}).arguments->command, Command::Help);
+}
+
+TEST(CliArgumentsTest, HelpOfTheCommandNamedBeforeOrAfterIt)
+{
+    const struct {
+        Args args;
+        Command topic;
+    } cases[] = {
+        {{"--help"}, Command::Help},
+        {{"find", "--help"}, Command::Find},
+        {{"-h", "extract"}, Command::Extract},
+        {{"list", "a.bin", "-h"}, Command::List},
+        {{"diff", "--help", "a.bin"}, Command::Diff},
+        {{"search", "--hex", "0A", "--help"}, Command::Search},
+        {{"nonsense", "--help"}, Command::Help},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = ParseArguments(c.args);
+        ASSERT_TRUE(parsed.arguments) << parsed.error;
+        EXPECT_EQ(parsed.arguments->command, Command::Help);
+        EXPECT_EQ(parsed.arguments->topic, c.topic) << ::testing::PrintToString(c.args);
+    }
+}
+
+// Names that look like options: an option before "--", an operand after it.
+// The values of options are taken as they are, whatever they begin with.
+TEST(CliArgumentsTest, NamesThatBeginWithADash)
+{
+    const struct {
+        const char *name;
+        Args args;
+        Command command;
+        Args images;
+        std::string output;
+        std::string directory;
+        std::string number;
+    } cases[] = {
+        {"an image named -d after --", {"list", "--", "-d"}, Command::List, {"-d"}, "", "", ""},
+        {"images named -o and -n after --", {"list", "a.bin", "--", "-o", "-n"}, Command::List, {"a.bin", "-o", "-n"}, "", "", ""},
+        {"an image named -dump.bin after --", {"extract", "--", "-dump.bin"}, Command::Extract, {"-dump.bin"}, "", "", ""},
+        {"an image named --x after --", {"list", "--", "--x"}, Command::List, {"--x"}, "", "", ""},
+        {"an image named -- after --", {"list", "--", "--"}, Command::List, {"--"}, "", "", ""},
+        {"options before --, names after", {"extract", "-d", "out", "--", "-a.bin", "-"}, Command::Extract,
+         {"-a.bin", "-"}, "", "out", ""},
+        {"an output file named -d", {"extract", "a.bin", "-o", "-d"}, Command::Extract, {"a.bin"}, "-d", "", ""},
+        {"an output file named -n, joined", {"extract", "a.bin", "-o-n"}, Command::Extract, {"a.bin"}, "-n", "", ""},
+        {"a folder named --x", {"extract", "a.bin", "--directory", "--x"}, Command::Extract, {"a.bin"}, "", "--x", ""},
+        {"a folder named -o", {"extract", "a.bin", "--directory=-o"}, Command::Extract, {"a.bin"}, "", "-o", ""},
+        {"an image named -1 for find -n", {"find", "-n", "5", "--", "-1"}, Command::Find, {"-1"}, "", "", "5"},
+        {"find's NUMBER -1 as typed", {"find", "a.bin", "-1"}, Command::Find, {"a.bin"}, "", "", "-1"},
+        {"find's NUMBER -$FB as typed", {"find", "a.bin", "-$FB", "--json"}, Command::Find, {"a.bin"}, "", "", "-$FB"},
+        {"find's NUMBER after --", {"find", "--", "-a.bin", "--x"}, Command::Find, {"-a.bin"}, "", "", "--x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = ParseArguments(c.args);
+        ASSERT_TRUE(parsed.arguments) << parsed.error;
+        EXPECT_EQ(parsed.arguments->command, c.command);
+        EXPECT_EQ(parsed.arguments->images, c.images);
+        EXPECT_EQ(parsed.arguments->output.value_or(""), c.output);
+        EXPECT_EQ(parsed.arguments->directory.value_or(""), c.directory);
+        EXPECT_EQ(parsed.arguments->number, c.number);
+    }
+}
+
+// Before "--", whatever begins with "-" and is no option of ours is refused,
+// and a long option counts only by its whole name.
+TEST(CliArgumentsTest, UnknownOptionsAreRefused)
+{
+    const struct {
+        Args args;
+        const char *error;
+    } cases[] = {
+        {{"list", "-x"}, "unknown option -x"},
+        {{"list", "-x.bin"}, "unknown option -x in -x.bin"},
+        {{"list", "a.bin", "-json"}, "unknown option -j in -json"},
+        {{"extract", "-hx", "a.bin"}, "unknown option -x in -hx"},
+        {{"list", "--x"}, "unknown option --x"},
+        {{"list", "a.bin", "--js"}, "unknown option --js"},
+        {{"list", "a.bin", "--j"}, "unknown option --j"},
+        {{"search", "--he", "0A", "a.bin"}, "unknown option --he"},
+        {{"search", "--text=x", "--trans=oem", "a.bin"}, "unknown option --trans"},
+        {{"extract", "a.bin", "--out=x.txt"}, "unknown option --out"},
+        {{"list", "a.bin", "---json"}, "unknown option ---json"},
+        {{"list", "a.bin", "--json=yes"}, "option --json takes no value"},
+        {{"list", "a.bin", "-\xC3\xA9"}, "unknown option -\xC3\xA9"},
+        {{"list", "-1"}, "unknown option -1"},
+        {{"list", "a.bin", "-1.bin"}, "unknown option -1 in -1.bin"},
+        {{"find", "-1", "a.bin"}, "unknown option -1"},
+        {{"find", "-n", "5", "-1"}, "unknown option -1"},
+        {{"find", "a.bin", "-1", "-n", "5"}, "unknown option -1"},
+        {{"diff", "a.bin", "-$1"}, "unknown option -$ in -$1"},
+        {{"-1", "find", "a.bin", "5"}, "unknown option -1"},
+        {{"list", "a.bin", "-d"}, "option -d needs a folder name"},
+        {{"list", "a.bin", "--output"}, "option --output needs a file name"},
+    };
+    for (const auto &c : cases) {
+        const auto parsed = ParseArguments(c.args);
+        EXPECT_FALSE(parsed.arguments) << c.error;
+        EXPECT_EQ(parsed.error, c.error) << ::testing::PrintToString(c.args);
+    }
+}
+
+// getopt_long would stop at the first operand under POSIXLY_CORRECT; options
+// after the images must count all the same.
+TEST(CliArgumentsTest, OptionsAfterTheImagesWhateverTheEnvironment)
+{
+    quorvane::testing::ScopedEnv env;
+    env.Set("POSIXLY_CORRECT", "1");
+    const auto parsed = ParseArguments({"list", "a.bin", "--json"});
+    ASSERT_TRUE(parsed.arguments) << parsed.error;
+    EXPECT_TRUE(parsed.arguments->json);
+    EXPECT_EQ(parsed.arguments->images, Args{"a.bin"});
 }
 
 TEST(CliArgumentsTest, UsageErrorsSayWhatIsWrong)

@@ -3,6 +3,8 @@
 
 #include "cli/cli_fixture.h"
 
+#include "cli/base64.h"
+
 namespace quorvane {
 namespace {
 
@@ -120,6 +122,35 @@ TEST_F(CliJsonTest, NamesThatAreNotUtf8StayValidJson)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(outcome.out.starts_with(R"({"image":")" + (m_dir / "x\xEF\xBF\xBD.bin").string() + "\""))
         << outcome.out;
+}
+
+// Beside the readable name, a name that is not UTF-8 comes with its bytes,
+// so a script can open the very file; a UTF-8 name does not need them.
+TEST_F(CliJsonTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const auto latin1 = (m_dir / "x\xE9.bin").string();
+    fs::copy_file(m_image, latin1);
+    const std::string members = R"("image":")" + (m_dir / "x\xEF\xBF\xBD.bin").string() + R"(","image_bytes":")" +
+                                cli::Base64(latin1) + "\"";
+    const std::string plain = R"({"image":")" + m_image.string() + "\",";
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"find", {"find", "--json", "-n", "251", latin1, m_image.string()}},
+        {"list", {"list", "--json", latin1, m_image.string()}},
+        {"search", {"search", "--json", "--hex", "0A1B2C", latin1, m_image.string()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        const auto lineEnd = outcome.out.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos);
+        EXPECT_TRUE(outcome.out.starts_with("{" + members + ",")) << outcome.out;
+        EXPECT_TRUE(outcome.out.substr(lineEnd + 1).starts_with(plain)) << outcome.out;
+        EXPECT_EQ(outcome.out.find("image_bytes", lineEnd), std::string::npos);
+    }
 }
 
 } // namespace

@@ -178,6 +178,32 @@ TEST_F(CliTest, FullStandardOutputIsAFailure)
     EXPECT_EQ(outcome.err, "quorvane-cli: standard output: No space left on device\n");
 }
 
+// A full disk or a closed pipe under standard output is said once, and the
+// run ends there with status 2, whatever images are left.
+TEST_F(CliTest, AFailingStandardOutputIsSaidOnceAndEndsTheRun)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const std::string image = m_image.string();
+    const struct {
+        const char *name;
+        std::string args;
+    } cases[] = {
+        {"list", "list '" + image + "' '" + image + "' '" + image + "'"},
+        {"find -n", "find -n 251 '" + image + "' '" + image + "'"},
+        {"search", "search --json --hex 0A '" + image + "' '" + image + "'"},
+        {"search, lines", "search --hex 0A '" + image + "' '" + image + "'"},
+        {"help", "--help"},
+        {"version", "--version"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = Run({"-c", std::string("exec '") + QUORVANE_CLI + "' " + c.args + " >/dev/full"}, "/bin/sh");
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, "quorvane-cli: standard output: No space left on device\n");
+    }
+}
+
 TEST_F(CliTest, LongImageIsSearchedInItsFirstPartWithAWarning)
 {
     const auto big = m_dir / "big.bin";
@@ -194,7 +220,26 @@ TEST_F(CliTest, HelpAndUsageErrors)
     for (const char *help : {"--help", "-h"}) {
         const auto outcome = Run({help});
         EXPECT_EQ(outcome.status, 0);
-        EXPECT_TRUE(outcome.out.starts_with("Usage: quorvane-cli find IMAGE NUMBER [--infos FILE]\n"));
+        EXPECT_TRUE(outcome.out.starts_with("Usage: quorvane-cli find IMAGE NUMBER [--infos FILE] [--json]\n"));
+    }
+    // COMMAND --help: that command's forms and options alone.
+    const struct {
+        std::vector<std::string> args;
+        const char *usage;
+        const char *option;
+    } helps[] = {
+        {{"find", "--help"}, "Usage: quorvane-cli find IMAGE NUMBER [--infos FILE] [--json]\n", "--infos FILE"},
+        {{"extract", "-h"}, "Usage: quorvane-cli extract IMAGE [-o FILE]\n", "-d, --directory DIR"},
+        {{"list", "x.bin", "--help"}, "Usage: quorvane-cli list IMAGE... [--json]\n", "--json"},
+        {{"--help", "diff"}, "Usage: quorvane-cli diff IMAGE_A IMAGE_B [--json]\n", "--json"},
+        {{"search", "--help"}, "Usage: quorvane-cli search --hex BYTES IMAGE... [--json]\n", "--translation NAME"},
+    };
+    for (const auto &help : helps) {
+        const auto outcome = Run(help.args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(outcome.out.starts_with(help.usage)) << outcome.out;
+        EXPECT_NE(outcome.out.find(help.option), std::string::npos) << help.option;
+        EXPECT_EQ(outcome.out.find("COMMAND --help"), std::string::npos);
     }
     const struct {
         std::vector<std::string> args;
@@ -209,6 +254,10 @@ TEST_F(CliTest, HelpAndUsageErrors)
         {{"extract", "x.bin", "--verbose"}, "unknown option --verbose"},
         {{"extract", "x.bin", "--infos", "i.ini"}, "option --infos belongs to find"},
         {{"find", "x.bin", "1", "-o", "out.txt"}, "option -o belongs to extract"},
+        {{"list", "x.bin", "-x"}, "unknown option -x"},
+        {{"list", "-old.bin"}, "option -o belongs to extract"},
+        {{"list", "-x.bin"}, "unknown option -x in -x.bin"},
+        {{"list", "x.bin", "--js"}, "unknown option --js"},
     };
     for (const auto &c : cases) {
         const auto outcome = Run(c.args);
