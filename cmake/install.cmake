@@ -8,9 +8,23 @@ install(FILES data/man/quorvane-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/infos.ini DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvane)
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
+# Shell completions where bash-completion and zsh look for them: one bash
+# file under each program's name (bash-completion loads by name), one zsh
+# function for both. Debian's zsh reads packages' functions from
+# vendor-completions; one installed elsewhere goes to site-functions.
+set(QUORVANE_BASH_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(QUORVANE_ZSH_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+else()
+  set(QUORVANE_ZSH_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
+endif()
+install(FILES data/completions/quorvane.bash DESTINATION ${QUORVANE_BASH_COMPLETIONS} RENAME quorvane-cli)
+install(FILES data/completions/_quorvane DESTINATION ${QUORVANE_ZSH_COMPLETIONS})
+
 if(QUORVANE_GUI)
   install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES data/man/quorvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES data/completions/quorvane.bash DESTINATION ${QUORVANE_BASH_COMPLETIONS} RENAME quorvane)
   install(FILES data/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES data/icons/quorvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   foreach(size 16 24 32 48 64 128 256)

@@ -11,6 +11,7 @@ packages=(
   fontconfig fonts-liberation fonts-dejavu-core fonts-urw-base35
   xvfb xauth xdotool xclip imagemagick
   fusefat dosfstools
+  zsh
 )
 
 missing=()
