@@ -15,7 +15,10 @@ namespace quorvane::cli {
 
 namespace {
 
-ParseResult Error(std::string text) { return {std::nullopt, std::move(text)}; }
+ParseResult Error(std::string text)
+{
+    return {std::nullopt, std::move(text)};
+}
 
 // The codes getopt_long gives the long options without a short name.
 enum : int { kJson = 256, kVersion, kIgnoreCase, kInfos, kHex, kText, kTranslation };

@@ -68,27 +68,26 @@ constexpr std::array<CommandHelp, 5> kCommands{{
 
 constexpr std::string_view kIndent = "         ";
 
-constexpr std::string_view kShared =
-    "IMAGE - reads the image from standard input, up to the 5,000,004 bytes an\n"
-    "image holds (search reads all of it). With several images, each output line\n"
-    "of find, list and search starts with the image's name.\n"
-    "--json   For find, list, diff and search: one JSON object per line, per image\n"
-    "         for find, list and search, per differing field for diff. A name that\n"
-    "         is not UTF-8 also comes as image_bytes, its bytes in Base64.\n"
-    "\n"
-    "Options may stand before or after the command and its images; an option's\n"
-    "value may follow it (-o FILE, --output FILE) or be joined to it (-oFILE,\n"
-    "--output=FILE), and long options are written in full. An argument that\n"
-    "begins with - is an option: a file whose name does, goes after --\n"
-    "(quorvane-cli list -- -old.bin). Only find's NUMBER may be negative as it is\n"
-    "(-1, -$FB).\n"
-    "\n"
-    "For several images the status is the worst one: 0 all good, 1 some field or\n"
-    "bytes not found, 2 some error. Each error prints one line on standard error\n"
-    "naming the image or file, and gives status 2; so does an unknown option. An\n"
-    "image that changes while it is read is read once more, then refused as\n"
-    "\"changed while it was read\". When standard output cannot be written, that\n"
-    "is said once and the run ends with status 2.\n";
+constexpr std::string_view kShared = "IMAGE - reads the image from standard input, up to the 5,000,004 bytes an\n"
+                                     "image holds (search reads all of it). With several images, each output line\n"
+                                     "of find, list and search starts with the image's name.\n"
+                                     "--json   For find, list, diff and search: one JSON object per line, per image\n"
+                                     "         for find, list and search, per differing field for diff. A name that\n"
+                                     "         is not UTF-8 also comes as image_bytes, its bytes in Base64.\n"
+                                     "\n"
+                                     "Options may stand before or after the command and its images; an option's\n"
+                                     "value may follow it (-o FILE, --output FILE) or be joined to it (-oFILE,\n"
+                                     "--output=FILE), and long options are written in full. An argument that\n"
+                                     "begins with - is an option: a file whose name does, goes after --\n"
+                                     "(quorvane-cli list -- -old.bin). Only find's NUMBER may be negative as it is\n"
+                                     "(-1, -$FB).\n"
+                                     "\n"
+                                     "For several images the status is the worst one: 0 all good, 1 some field or\n"
+                                     "bytes not found, 2 some error. Each error prints one line on standard error\n"
+                                     "naming the image or file, and gives status 2; so does an unknown option. An\n"
+                                     "image that changes while it is read is read once more, then refused as\n"
+                                     "\"changed while it was read\". When standard output cannot be written, that\n"
+                                     "is said once and the run ends with status 2.\n";
 
 // Each line of `text`, led by `lead` (the first) or `indent` (the rest).
 std::string Indented(std::string_view text, std::string_view lead, std::string_view indent)
@@ -144,6 +143,9 @@ std::string HelpText(Command topic)
     return text;
 }
 
-const char *VersionText() { return "quorvane-cli " QUORVANE_VERSION "\n"; }
+const char *VersionText()
+{
+    return "quorvane-cli " QUORVANE_VERSION "\n";
+}
 
 } // namespace quorvane::cli

@@ -57,7 +57,8 @@ TEST_F(CliReadmeTest, CommandLineExamplesPrintWhatTheReadmeShows)
     fs::create_directory_symlink(fs::path(kSource) / "tools", m_dir / "tools");
 
     const auto setup = std::ranges::find_if(blocks, [](const Block &b) {
-        return std::ranges::any_of(b.lines, [](const std::string &l) { return l.starts_with("bash tools/make-sample-image"); });
+        return std::ranges::any_of(b.lines,
+                                   [](const std::string &l) { return l.starts_with("bash tools/make-sample-image"); });
     });
     ASSERT_NE(setup, blocks.end()) << "no block makes the sample images";
     std::string script;

@@ -13,7 +13,10 @@
 namespace quorvane {
 
 // The digit of a value 0 to 15.
-[[nodiscard]] constexpr char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
+[[nodiscard]] constexpr char HexDigit(unsigned value)
+{
+    return "0123456789ABCDEF"[value & 0x0F];
+}
 
 void AppendHexBytes(std::string &out, std::span<const std::uint8_t> bytes, std::string_view after = {});
 [[nodiscard]] std::string HexBytes(std::span<const std::uint8_t> bytes, std::string_view after = {});

@@ -18,9 +18,9 @@ TEST(Utf8Test, WellFormedSequencesOnly)
         std::size_t length; // of the sequence at the start; 0: none
     } cases[] = {
         {"ASCII", "a", 1},
-        {"two bytes", "\xD0\xA0", 2},               // Р
-        {"three bytes", "\xE2\x82\xAC", 3},          // €
-        {"four bytes", "\xF0\x9F\x93\xB1", 4},       // U+1F4F1
+        {"two bytes", "\xD0\xA0", 2},          // Р
+        {"three bytes", "\xE2\x82\xAC", 3},    // €
+        {"four bytes", "\xF0\x9F\x93\xB1", 4}, // U+1F4F1
         {"highest code point", "\xF4\x8F\xBF\xBF", 4},
         {"Windows-1251 byte", "\xD0\xE5", 0},
         {"overlong NUL", "\xC0\x80", 0},
