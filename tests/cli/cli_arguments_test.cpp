@@ -38,6 +38,22 @@ TEST(CliArgumentsTest, OptionValuesInEveryWritingAndPlace)
         {"list many", {"list", "a.bin", "-", "c.bin", "--json"}, Command::List, {"a.bin", "-", "c.bin"}, "", "", "", true},
         {"diff", {"diff", "a.bin", "b.bin"}, Command::Diff, {"a.bin", "b.bin"}, "", "", "", false},
         {"an image named like an option after --", {"list", "--", "--json"}, Command::List, {"--json"}, "", "", "", false},
+        // Names that look like options: an option before "--", an operand
+        // after it. Option values are taken as they are, whatever they
+        // begin with.
+        {"an image named -d after --", {"list", "--", "-d"}, Command::List, {"-d"}, "", "", "", false},
+        {"images named -o and -n after --", {"list", "a.bin", "--", "-o", "-n"}, Command::List, {"a.bin", "-o", "-n"}, "", "", "", false},
+        {"an image named -dump.bin after --", {"extract", "--", "-dump.bin"}, Command::Extract, {"-dump.bin"}, "", "", "", false},
+        {"an image named --x after --", {"list", "--", "--x"}, Command::List, {"--x"}, "", "", "", false},
+        {"an image named -- after --", {"list", "--", "--"}, Command::List, {"--"}, "", "", "", false},
+        {"options before --, names after", {"extract", "-d", "out", "--", "-a.bin", "-"}, Command::Extract, {"-a.bin", "-"}, "", "", "out", false},
+        {"an output file named -d", {"extract", "a.bin", "-o", "-d"}, Command::Extract, {"a.bin"}, "", "-d", "", false},
+        {"an output file named -n, joined", {"extract", "a.bin", "-o-n"}, Command::Extract, {"a.bin"}, "", "-n", "", false},
+        {"a folder named --x", {"extract", "a.bin", "--directory", "--x"}, Command::Extract, {"a.bin"}, "", "", "--x", false},
+        {"a folder named -o", {"extract", "a.bin", "--directory=-o"}, Command::Extract, {"a.bin"}, "", "", "-o", false},
+        {"an image named -1 for find -n", {"find", "-n", "5", "--", "-1"}, Command::Find, {"-1"}, "5", "", "", false},
+        {"find's NUMBER -$FB as typed", {"find", "a.bin", "-$FB", "--json"}, Command::Find, {"a.bin"}, "-$FB", "", "", true},
+        {"find's NUMBER after --", {"find", "--", "-a.bin", "--x"}, Command::Find, {"-a.bin"}, "--x", "", "", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,47 +129,6 @@ TEST(CliArgumentsTest, HelpOfTheCommandNamedBeforeOrAfterIt)
         ASSERT_TRUE(parsed.arguments) << parsed.error;
         EXPECT_EQ(parsed.arguments->command, Command::Help);
         EXPECT_EQ(parsed.arguments->topic, c.topic) << ::testing::PrintToString(c.args);
-    }
-}
-
-// Names that look like options: an option before "--", an operand after it.
-// The values of options are taken as they are, whatever they begin with.
-TEST(CliArgumentsTest, NamesThatBeginWithADash)
-{
-    const struct {
-        const char *name;
-        Args args;
-        Command command;
-        Args images;
-        std::string output;
-        std::string directory;
-        std::string number;
-    } cases[] = {
-        {"an image named -d after --", {"list", "--", "-d"}, Command::List, {"-d"}, "", "", ""},
-        {"images named -o and -n after --", {"list", "a.bin", "--", "-o", "-n"}, Command::List, {"a.bin", "-o", "-n"}, "", "", ""},
-        {"an image named -dump.bin after --", {"extract", "--", "-dump.bin"}, Command::Extract, {"-dump.bin"}, "", "", ""},
-        {"an image named --x after --", {"list", "--", "--x"}, Command::List, {"--x"}, "", "", ""},
-        {"an image named -- after --", {"list", "--", "--"}, Command::List, {"--"}, "", "", ""},
-        {"options before --, names after", {"extract", "-d", "out", "--", "-a.bin", "-"}, Command::Extract,
-         {"-a.bin", "-"}, "", "out", ""},
-        {"an output file named -d", {"extract", "a.bin", "-o", "-d"}, Command::Extract, {"a.bin"}, "-d", "", ""},
-        {"an output file named -n, joined", {"extract", "a.bin", "-o-n"}, Command::Extract, {"a.bin"}, "-n", "", ""},
-        {"a folder named --x", {"extract", "a.bin", "--directory", "--x"}, Command::Extract, {"a.bin"}, "", "--x", ""},
-        {"a folder named -o", {"extract", "a.bin", "--directory=-o"}, Command::Extract, {"a.bin"}, "", "-o", ""},
-        {"an image named -1 for find -n", {"find", "-n", "5", "--", "-1"}, Command::Find, {"-1"}, "", "", "5"},
-        {"find's NUMBER -1 as typed", {"find", "a.bin", "-1"}, Command::Find, {"a.bin"}, "", "", "-1"},
-        {"find's NUMBER -$FB as typed", {"find", "a.bin", "-$FB", "--json"}, Command::Find, {"a.bin"}, "", "", "-$FB"},
-        {"find's NUMBER after --", {"find", "--", "-a.bin", "--x"}, Command::Find, {"-a.bin"}, "", "", "--x"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto parsed = ParseArguments(c.args);
-        ASSERT_TRUE(parsed.arguments) << parsed.error;
-        EXPECT_EQ(parsed.arguments->command, c.command);
-        EXPECT_EQ(parsed.arguments->images, c.images);
-        EXPECT_EQ(parsed.arguments->output.value_or(""), c.output);
-        EXPECT_EQ(parsed.arguments->directory.value_or(""), c.directory);
-        EXPECT_EQ(parsed.arguments->number, c.number);
     }
 }
 
