@@ -1,8 +1,9 @@
 #include "hexeditor/document/recovery_record.h"
 
+#include "platform/posix/hex_bytes.h"
+
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -18,11 +19,10 @@ std::string Escaped(std::string_view text)
 {
     std::string out;
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+        const auto byte = static_cast<std::uint8_t>(c);
         if (byte < 0x20 || byte == '%' || byte == 0x7F) {
-            std::array<char, 4> hex{};
-            std::snprintf(hex.data(), hex.size(), "%%%02X", byte);
-            out += hex.data();
+            out += '%';
+            AppendHexBytes(out, std::span(&byte, 1));
         } else {
             out += c;
         }
