@@ -74,14 +74,17 @@ TEST_F(GuardedMappingTest, AFaultElsewhereStillEndsTheProcess)
     ASSERT_GE(OpenFile(), 0);
     const auto guarded = GuardedMapping::Map(m_fd, kLength);
     ASSERT_TRUE(guarded);
-    EXPECT_EXIT(
+    // Swallowed, the read would give 0 and the child would exit with 0.
+    // The fault ends it by SIGBUS, or through the sanitizer's report in a
+    // sanitized build, which takes SIGBUS first.
+    EXPECT_DEATH(
         {
             auto *plain =
                 static_cast<const volatile std::uint8_t *>(::mmap(nullptr, kLength, PROT_READ, MAP_PRIVATE, m_fd, 0));
             ::ftruncate(::open(m_path.c_str(), O_WRONLY), 0);
             std::exit(plain[2 * 4096]);
         },
-        ::testing::KilledBySignal(SIGBUS), "");
+        "");
 }
 
 TEST_F(GuardedMappingTest, RefusesWhatCannotBeMapped)
