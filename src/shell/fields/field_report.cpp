@@ -1,9 +1,11 @@
 #include "shell/fields/field_report.h"
 
+#include "hexeditor/document/decoders.h"
 #include "platform/posix/hex_bytes.h"
 #include "platform/posix/utf8.h"
 #include "shell/fields/description_text.h"
 #include "shell/fields/field_locate.h"
+#include "shell/fields/field_record.h"
 #include "shell/fields/number_text.h"
 #include "shell/fields/profile_reader.h"
 
@@ -15,22 +17,9 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char *kConversionHint = "Enter DEC (251 or 231 ...) or HEX ($1F or $BD ...)";
+static_assert(kImeiBytes == kFieldZeroLength, "the IMEI digits are read from field 0's data bytes");
 
-// The first IMEI digit is the high nibble of data byte 1; data bytes 2 to 8
-// give two digits each, low nibble first. Bytes missing at the image's end
-// give no digits.
-std::string ImeiText(std::span<const std::uint8_t> data)
-{
-    std::string text;
-    if (data.size() > 1)
-        text += std::to_string(data[1] >> 4);
-    for (std::size_t i = 2; i < data.size() && i < static_cast<std::size_t>(kFieldZeroLength); ++i) {
-        text += HexDigit(data[i]);
-        text += HexDigit(data[i] >> 4);
-    }
-    return text;
-}
+constexpr const char *kConversionHint = "Enter DEC (251 or 231 ...) or HEX ($1F or $BD ...)";
 
 } // namespace
 
@@ -82,7 +71,7 @@ FieldReport BuildFieldReport(std::span<const std::uint8_t> image, std::string_vi
     report.lines.push_back("LEN : " + HexText(static_cast<std::uint32_t>(length), 2));
     report.lines.push_back("DATA: " + HexBytes(data));
     if (located->isFieldZero)
-        report.lines.push_back("IMEI: " + ImeiText(data));
+        report.lines.push_back("IMEI: " + ImeiDigits(data));
     if (present < length) {
         report.lines.push_back("Only " + std::to_string(present) + " of " + std::to_string(length) +
                                " data bytes lie inside the image");
