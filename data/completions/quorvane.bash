@@ -44,7 +44,7 @@ _quorvane()
 _quorvane_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev= option= lead= command= word i
-    local commands="find extract list diff search"
+    local commands="find extract list diff search inspect"
     local valued="-n --number --infos -o --output -d --directory --hex --text --translation"
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
 
@@ -101,7 +101,7 @@ _quorvane_cli()
         case $command in
         find) options="-n --number --infos --json --help" ;;
         extract) options="-o --output -d --directory --help" ;;
-        list | diff) options="--json --help" ;;
+        list | diff | inspect) options="--json --help" ;;
         search) options="--hex --text --ignore-case --translation --json --help" ;;
         *) options="-h --help --version" ;;
         esac

@@ -241,6 +241,14 @@ std::optional<std::string> TakeOperands(Gathered &g, const std::vector<std::stri
         if (rest.empty())
             return "search needs IMAGE";
         break;
+    case Command::Inspect:
+        if (rest.size() < 2)
+            return "inspect needs IMAGE and OFFSET";
+        if (rest.size() > 2)
+            return unexpected(2);
+        result.images = {rest[0]};
+        result.offset = rest[1];
+        return std::nullopt;
     case Command::Help:
     case Command::Version:
         break;
@@ -262,7 +270,7 @@ std::optional<std::string> MisplacedOption(const Gathered &g)
     if (result.directory && result.command != Command::Extract)
         return "option -d belongs to extract";
     if (result.json && result.command == Command::Extract)
-        return "option --json belongs to find, list, diff and search";
+        return "option --json belongs to find, list, diff, search and inspect";
     for (const auto &[given, name] :
          {std::pair{result.hex.has_value(), "--hex"}, std::pair{result.text.has_value(), "--text"},
           std::pair{result.translation.has_value(), "--translation"}, std::pair{result.ignoreCase, "--ignore-case"}}) {

@@ -16,7 +16,7 @@
 
 namespace quorvane::cli {
 
-enum class Command { Help, Version, Find, Extract, List, Diff, Search };
+enum class Command { Help, Version, Find, Extract, List, Diff, Search, Inspect };
 
 struct Arguments {
     Command command = Command::Help;
@@ -25,6 +25,7 @@ struct Arguments {
     // "-" is standard input.
     std::vector<std::string> images;
     std::string number;                     // find: the text as it would be typed
+    std::string offset;                     // inspect: OFFSET as typed
     std::optional<std::string> infos;       // find: --infos FILE
     std::optional<std::string> output;      // extract: -o FILE; none or "-" is standard output
     std::optional<std::string> directory;   // extract: -d DIR, one export per image
@@ -32,7 +33,7 @@ struct Arguments {
     std::optional<std::string> text;        // search: --text TEXT, in UTF-8
     std::optional<std::string> translation; // search --text: ansi, oem, ascii, mac or ebcdic
     bool ignoreCase = false;                // search --text
-    bool json = false;                      // find, list, diff, search
+    bool json = false;                      // find, list, diff, search, inspect
 };
 
 struct ParseResult {

@@ -19,7 +19,7 @@ struct CommandHelp {
     std::string_view options;     // indented lines; empty without options
 };
 
-constexpr std::array<CommandHelp, 5> kCommands{{
+constexpr std::array<CommandHelp, 6> kCommands{{
     {Command::Find, "find",
      "find IMAGE NUMBER [--infos FILE] [--json]\n"
      "find -n NUMBER IMAGE... [--infos FILE] [--json]\n",
@@ -64,16 +64,26 @@ constexpr std::array<CommandHelp, 5> kCommands{{
      "--ignore-case        either case of each letter of TEXT\n"
      "--translation NAME   ansi, oem, ascii, mac or ebcdic\n"
      "--json               one JSON object per image\n"},
+    {Command::Inspect, "inspect", "inspect IMAGE OFFSET [--json]\n",
+     "Prints the window's data inspector for the byte at OFFSET (decimal, or\n"
+     "hexadecimal with $, 0x or x), anywhere in the file: integers and floats\n"
+     "in little- and big-endian order, the ANSI character, UTF-8, semi-octet\n"
+     "digits, the IMEI as field 0 would hold it, GSM 7-bit and UCS-2 text. A\n"
+     "value that needs bytes past the end of the image shows an em dash.\n"
+     "Status: 0 shown, 2 OFFSET is no offset or lies past the end.\n",
+     "--json   one JSON object, every value as the text shown\n"},
 }};
 
 constexpr std::string_view kIndent = "         ";
 
 constexpr std::string_view kShared = "IMAGE - reads the image from standard input, up to the 5,000,004 bytes an\n"
-                                     "image holds (search reads all of it). With several images, each output line\n"
-                                     "of find, list and search starts with the image's name.\n"
-                                     "--json   For find, list, diff and search: one JSON object per line, per image\n"
-                                     "         for find, list and search, per differing field for diff. A name that\n"
-                                     "         is not UTF-8 also comes as image_bytes, its bytes in Base64.\n"
+                                     "image holds (search reads all of it, inspect as far as OFFSET). With several\n"
+                                     "images, each output line of find, list and search starts with the image's\n"
+                                     "name.\n"
+                                     "--json   For find, list, diff, search and inspect: one JSON object per line,\n"
+                                     "         per image for find, list, search and inspect, per differing field\n"
+                                     "         for diff. A name that is not UTF-8 also comes as image_bytes,\n"
+                                     "         its bytes in Base64.\n"
                                      "\n"
                                      "Options may stand before or after the command and its images; an option's\n"
                                      "value may follow it (-o FILE, --output FILE) or be joined to it (-oFILE,\n"

@@ -14,5 +14,6 @@ inline constexpr int kStatusFailure = 2;
 [[nodiscard]] int RunList(const Arguments &arguments);
 [[nodiscard]] int RunDiff(const Arguments &arguments);
 [[nodiscard]] int RunSearch(const Arguments &arguments);
+[[nodiscard]] int RunInspect(const Arguments &arguments);
 
 } // namespace quorvane::cli

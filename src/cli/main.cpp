@@ -1,5 +1,6 @@
 // quorvane-cli: the Find Field report, the field export, the list of fields,
-// the comparison of two images and the byte search, for scripts.
+// the comparison of two images, the byte search and the data inspector, for
+// scripts.
 
 #include "cli/cli_arguments.h"
 #include "cli/cli_help.h"
@@ -47,6 +48,8 @@ int main(int argc, char **argv)
         return RunDiff(*parsed.arguments);
     case Command::Search:
         return RunSearch(*parsed.arguments);
+    case Command::Inspect:
+        return RunInspect(*parsed.arguments);
     }
     return kStatusFailure;
 }

@@ -197,7 +197,7 @@ TEST(CliArgumentsTest, UsageErrorsSayWhatIsWrong)
         {{"extract", "a.bin", "b.bin"}, "extract of several images needs -d DIR"},
         {{"extract", "a.bin", "b.bin", "-o", "x.txt"}, "extract of several images needs -d DIR"},
         {{"extract", "a.bin", "-o", "x.txt", "-d", "out"}, "options -o and -d exclude each other"},
-        {{"extract", "a.bin", "--json"}, "option --json belongs to find, list, diff and search"},
+        {{"extract", "a.bin", "--json"}, "option --json belongs to find, list, diff, search and inspect"},
         {{"search", "a.bin"}, "search needs --hex BYTES or --text TEXT"},
         {{"search", "--hex", "0A", "--text", "x", "a.bin"}, "options --hex and --text exclude each other"},
         {{"search", "--hex", "0A"}, "search needs IMAGE"},

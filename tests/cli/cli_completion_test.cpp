@@ -53,7 +53,7 @@ TEST_F(CliCompletionTest, BashOffersWhatFitsWhereTheCursorIs)
         Words words;
         Words offered;
     } cases[] = {
-        {"a command", {"quorvane-cli", ""}, {"diff", "extract", "find", "list", "search"}},
+        {"a command", {"quorvane-cli", ""}, {"diff", "extract", "find", "inspect", "list", "search"}},
         {"a command begun", {"quorvane-cli", "--json", "se"}, {"search"}},
         {"options before the command", {"quorvane-cli", "--"}, {"--help", "--version"}},
         {"find's options", {"quorvane-cli", "find", "phone.bin", "--"}, {"--help", "--infos", "--json", "--number"}},
@@ -90,7 +90,7 @@ TEST(CliCompletionFilesTest, NameEveryCommandOptionAndTranslation)
     const std::regex option(R"(--[a-z][a-z-]*)");
     for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
         names.insert(it->str());
-    for (const char *command : {"find", "extract", "list", "diff", "search"}) {
+    for (const char *command : {"find", "extract", "list", "diff", "search", "inspect"}) {
         ASSERT_NE(cli::CommandNamed(command), cli::Command::Help);
         names.insert(command);
     }
