@@ -9,6 +9,7 @@
 #include "shell/window/main_window_fields_dialog.h"
 #include "shell/window/main_window_find_dialog.h"
 #include "shell/window/main_window_goto_dialog.h"
+#include "shell/window/main_window_inspector_dialog.h"
 #include "shell/window/main_window_progress.h"
 #include "shell/fields/offset_entry.h"
 #include "shell/fields/profile_reader.h"
@@ -31,6 +32,7 @@ void TForm1::CreateNavigationShortcuts()
     add(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { FindAgain(SearchDirection::Backward); });
     add(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GoToCommand(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { FieldsCommand(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { InspectorCommand(*this); });
 }
 
 void TForm1::ImageChanged()

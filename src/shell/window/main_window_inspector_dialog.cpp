@@ -1,0 +1,170 @@
+#include "shell/window/main_window_inspector_dialog.h"
+
+#include "hexeditor/control/hex_editor.h"
+#include "hexeditor/view/selection.h"
+#include "shell/window/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+namespace quorvane {
+
+InspectorDialog::InspectorDialog(QWidget *parent, THexEditor &editor)
+    : NoteDialog(parent, QStringLiteral("InspectorDialog"), QStringLiteral("Inspector")), m_editor(editor)
+{
+    // The keyboard stays with the editor, whose cursor the dialog follows.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    LittleEndian = new QRadioButton(QStringLiteral("&Little-endian"), this);
+    BigEndian = new QRadioButton(QStringLiteral("&Big-endian"), this);
+    LittleEndian->setChecked(true);
+    CopyAllButton = new QPushButton(QStringLiteral("&Copy all"), this);
+    CopyAllButton->setToolTip(QStringLiteral("Every row as \"label<Tab>value\", one a line"));
+    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+
+    auto *rows = new QGridLayout;
+    rows->setColumnStretch(1, 1);
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const InspectorRow &row : InspectorTable(0, {}, ByteOrder::Little)) {
+        auto *label = new QLabel(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())), this);
+        auto *value = new QLabel(this);
+        value->setObjectName(QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size())));
+        // Bytes of the document are never taken for markup.
+        value->setTextFormat(Qt::PlainText);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        value->setFont(fixed);
+        const int at = rows->rowCount();
+        rows->addWidget(label, at, 0);
+        rows->addWidget(value, at, 1);
+        m_labels.push_back(label);
+        m_values.push_back(value);
+        m_keys.push_back(row.key);
+    }
+    // Room for the longest number from the start, so that the dialog does
+    // not grow as the cursor moves over ordinary bytes.
+    m_values.front()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, QLatin1Char('0'))));
+
+    auto *orders = new QHBoxLayout;
+    orders->addWidget(LittleEndian);
+    orders->addWidget(BigEndian);
+    orders->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CopyAllButton);
+    buttons->addWidget(CloseButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(orders);
+    layout->addLayout(rows);
+    layout->addWidget(NoteLabel);
+    layout->addLayout(buttons);
+    // The dialog is as wide as its longest value, never narrower.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+
+    connect(LittleEndian, &QRadioButton::toggled, this, [this] { ShowTable(); });
+    connect(CopyAllButton, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(TableText()); });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::hide);
+    m_editor.viewport()->installEventFilter(this);
+    ShowTable();
+}
+
+void InspectorDialog::Present()
+{
+    show();
+    raise();
+    Follow();
+}
+
+void InspectorDialog::Follow()
+{
+    if (!isVisible())
+        return;
+    try {
+        const std::int32_t size = m_editor.GetDataSize();
+        const SelectionFields selection = m_editor.Selection();
+        const std::int32_t offset = HasSelection(selection) ? selection.FSelFirst : m_editor.GetCursorPos();
+        const auto count = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t{size} - offset, 0, static_cast<std::int64_t>(kInspectorBytes)));
+        std::array<std::uint8_t, kInspectorBytes> buffer{};
+        m_editor.Document().ReadBuffer(buffer.data(), offset, count);
+        const std::span<const std::uint8_t> bytes(buffer.data(), static_cast<std::size_t>(count));
+        SetNote(size == 0 ? QStringLiteral("The document is empty.") : QString());
+        // Most repaints (the caret blinking, a scroll) leave both as they were.
+        if (offset != m_offset || !std::ranges::equal(bytes, m_bytes))
+            ShowBytes(offset, bytes);
+    } catch (const std::exception &error) {
+        // Said here rather than in a box: the editor is painting.
+        SetNote(QStringLiteral("The document cannot be read: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
+}
+
+void InspectorDialog::ShowBytes(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    m_offset = offset;
+    m_bytes.assign(bytes.begin(), bytes.end());
+    ShowTable();
+}
+
+void InspectorDialog::ShowTable()
+{
+    const auto rows = InspectorTable(m_offset, m_bytes, Order());
+    for (std::size_t i = 0; i < rows.size() && i < m_values.size(); ++i)
+        m_values[i]->setText(QString::fromStdString(rows[i].value));
+}
+
+ByteOrder InspectorDialog::Order() const
+{
+    return BigEndian->isChecked() ? ByteOrder::Big : ByteOrder::Little;
+}
+
+QLabel *InspectorDialog::ValueLabel(std::string_view key) const
+{
+    const auto found = std::ranges::find(m_keys, key);
+    return found == m_keys.end() ? nullptr : m_values[static_cast<std::size_t>(found - m_keys.begin())];
+}
+
+QString InspectorDialog::Value(std::string_view key) const
+{
+    const QLabel *label = ValueLabel(key);
+    return label ? label->text() : QString();
+}
+
+QString InspectorDialog::TableText() const
+{
+    QString text;
+    for (std::size_t i = 0; i < m_values.size(); ++i)
+        text += m_labels[i]->text() + QLatin1Char('\t') + m_values[i]->text() + QLatin1Char('\n');
+    return text;
+}
+
+bool InspectorDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor.viewport() && event->type() == QEvent::Paint)
+        Follow();
+    return NoteDialog::eventFilter(watched, event);
+}
+
+void InspectorCommand(TForm1 &form)
+{
+    InspectorDialog *dialog = InspectorBox(form);
+    if (!dialog)
+        dialog = new InspectorDialog(&form, *form.He);
+    dialog->Present();
+}
+
+InspectorDialog *InspectorBox(const TForm1 &form)
+{
+    return form.findChild<InspectorDialog *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace quorvane
