@@ -8,15 +8,18 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 
 namespace quorvane {
@@ -38,11 +41,13 @@ InspectorDialog::InspectorDialog(QWidget *parent, THexEditor &editor)
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (const InspectorRow &row : InspectorTable(0, {}, ByteOrder::Little)) {
         auto *label = new QLabel(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())), this);
-        auto *value = new QLabel(this);
+        // Read-only lines rather than selectable labels: setting their text
+        // lays out one line instead of a text document, and never resizes
+        // the dialog unless the text outgrows them.
+        auto *value = new QLineEdit(this);
         value->setObjectName(QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size())));
-        // Bytes of the document are never taken for markup.
-        value->setTextFormat(Qt::PlainText);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        value->setReadOnly(true);
+        value->setFrame(false);
         value->setFont(fixed);
         const int at = rows->rowCount();
         rows->addWidget(label, at, 0);
@@ -51,9 +56,9 @@ InspectorDialog::InspectorDialog(QWidget *parent, THexEditor &editor)
         m_values.push_back(value);
         m_keys.push_back(row.key);
     }
-    // Room for the longest number from the start, so that the dialog does
-    // not grow as the cursor moves over ordinary bytes.
-    m_values.front()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(24, QLatin1Char('0'))));
+    // Room for the longest number from the start ("-2.2250738585072014e-308"),
+    // so that the dialog does not grow as the cursor moves over ordinary bytes.
+    FitWidth(QString(24, QLatin1Char('0')));
 
     auto *orders = new QHBoxLayout;
     orders->addWidget(LittleEndian);
@@ -118,8 +123,41 @@ void InspectorDialog::ShowBytes(std::int64_t offset, std::span<const std::uint8_
 void InspectorDialog::ShowTable()
 {
     const auto rows = InspectorTable(m_offset, m_bytes, Order());
-    for (std::size_t i = 0; i < rows.size() && i < m_values.size(); ++i)
-        m_values[i]->setText(QString::fromStdString(rows[i].value));
+    for (std::size_t i = 0; i < rows.size() && i < m_values.size(); ++i) {
+        QLineEdit &value = *m_values[i];
+        const QString text = QString::fromStdString(rows[i].value);
+        if (value.text() == text)
+            continue;
+        value.setText(text);
+        value.setCursorPosition(0);
+        FitWidth(text);
+    }
+}
+
+void InspectorDialog::FitWidth(const QString &text)
+{
+    // The line's own margins and the cursor beside the text's advance.
+    constexpr int kMargins = 8;
+    const QFontMetricsF metrics(m_values.front()->font());
+    // Glyph advances are fractional: a column times many is not a whole pixel.
+    const qreal column = metrics.horizontalAdvance(QLatin1Char('0'));
+    const auto size = static_cast<qreal>(text.size());
+    // Measuring shapes the text a second time; most values need no
+    // measuring. Any glyph, even from a fallback font, takes at most two
+    // columns, and ASCII takes one where the font is of fixed pitch.
+    if (size * 2 * column + kMargins <= m_valueWidth)
+        return;
+    const bool columns = m_values.front()->fontInfo().fixedPitch() &&
+                         std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x80; });
+    const int needed =
+        static_cast<int>(std::ceil(columns ? size * column : metrics.horizontalAdvance(text))) + kMargins;
+    // Widening only: a dialog that shrank back as the cursor moved on
+    // would jump under the user's eyes. The values share one column of
+    // the grid, as wide as its widest minimum.
+    if (needed > m_valueWidth) {
+        m_valueWidth = needed;
+        m_values.front()->setMinimumWidth(needed);
+    }
 }
 
 ByteOrder InspectorDialog::Order() const
@@ -127,7 +165,7 @@ ByteOrder InspectorDialog::Order() const
     return BigEndian->isChecked() ? ByteOrder::Big : ByteOrder::Little;
 }
 
-QLabel *InspectorDialog::ValueLabel(std::string_view key) const
+QLineEdit *InspectorDialog::ValueField(std::string_view key) const
 {
     const auto found = std::ranges::find(m_keys, key);
     return found == m_keys.end() ? nullptr : m_values[static_cast<std::size_t>(found - m_keys.begin())];
@@ -135,8 +173,8 @@ QLabel *InspectorDialog::ValueLabel(std::string_view key) const
 
 QString InspectorDialog::Value(std::string_view key) const
 {
-    const QLabel *label = ValueLabel(key);
-    return label ? label->text() : QString();
+    const QLineEdit *field = ValueField(key);
+    return field ? field->text() : QString();
 }
 
 QString InspectorDialog::TableText() const

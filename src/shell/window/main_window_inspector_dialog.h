@@ -6,10 +6,10 @@
 // document), the dialog, while shown, reads the at most kInspectorBytes
 // bytes it needs from the document as edited and shows them again. One
 // switch picks the byte order of the integers and floats; the dialog, and
-// with it the choice, lives as long as the window. Every value is a label
-// whose text can be selected and copied (Copy all takes the whole table),
-// and the dialog widens to the longest value rather than cutting it. It
-// opens without taking the keyboard from the editor.
+// with it the choice, lives as long as the window. Every value is a
+// read-only line whose text can be selected and copied (Copy all takes the
+// whole table), and the dialog widens to the longest value rather than
+// cutting it. It opens without taking the keyboard from the editor.
 
 #include "hexeditor/document/inspector_table.h"
 #include "shell/window/main_window_note_dialog.h"
@@ -20,6 +20,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -44,7 +45,7 @@ public:
     // The value shown in the row of `key` ("int16", "imei"); empty when
     // there is no such row.
     [[nodiscard]] QString Value(std::string_view key) const;
-    [[nodiscard]] QLabel *ValueLabel(std::string_view key) const;
+    [[nodiscard]] QLineEdit *ValueField(std::string_view key) const;
     // Every row as "label<Tab>value", one a line, as Copy all copies them.
     [[nodiscard]] QString TableText() const;
 
@@ -60,13 +61,17 @@ protected:
 
 private:
     void ShowTable();
+    // Widens the column of values to show all of `text`.
+    void FitWidth(const QString &text);
 
     THexEditor &m_editor;
     std::int64_t m_offset = 0;
     std::vector<std::uint8_t> m_bytes;
     std::vector<QLabel *> m_labels;
-    std::vector<QLabel *> m_values;
+    std::vector<QLineEdit *> m_values;
     std::vector<std::string_view> m_keys;
+    // The least width of the values' column so far.
+    int m_valueWidth = 0;
 };
 
 // Ctrl+I: opens the window's inspector, made on first use.

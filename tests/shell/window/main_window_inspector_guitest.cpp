@@ -9,7 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -149,12 +149,12 @@ TEST_F(InspectorTest, ValuesAreSelectableAndCopyable)
     ASSERT_TRUE(Shows(dialog, "offset", QStringLiteral("0x0104 (260)")));
     QApplication::clipboard()->clear();
 
-    QLabel *imei = dialog.ValueLabel("imei");
+    // Selected with the mouse as a user would: a double click takes the digits.
+    QLineEdit *imei = dialog.ValueField("imei");
     ASSERT_NE(imei, nullptr);
-    EXPECT_TRUE(imei->textInteractionFlags() & Qt::TextSelectableByMouse);
-    EXPECT_TRUE(imei->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    imei->setSelection(0, 15);
-    imei->setFocus();
+    EXPECT_TRUE(imei->isReadOnly());
+    QTest::mouseDClick(imei, Qt::LeftButton, Qt::NoModifier, QPoint(20, imei->height() / 2));
+    EXPECT_EQ(imei->selectedText(), QStringLiteral("312345678901234"));
     QTest::keyClick(imei, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("312345678901234"));
 
@@ -167,7 +167,7 @@ TEST_F(InspectorTest, ValuesAreSelectableAndCopyable)
 
 TEST_F(InspectorTest, TheLongestValueIsNeverCut)
 {
-    // 32 full-width letters as UCS-2, markup as UTF-8: both shown as they are.
+    // 32 full-width letters as UCS-2, and markup as UTF-8 shown as it is.
     Bytes bytes;
     for (int i = 0; i < 40; ++i) {
         bytes.push_back(0xFF);
@@ -181,16 +181,18 @@ TEST_F(InspectorTest, TheLongestValueIsNeverCut)
     const QString wide(32, QChar(0xFF37));
     ASSERT_TRUE(Shows(dialog, "ucs2", wide));
     QTest::qWait(50);
+    // A frameless line shows its text within two pixels of each side, and
+    // the cursor after it: the whole text is in view, and the line inside
+    // the dialog.
     for (const std::string_view key : {"ucs2", "imei", "gsm7", "uint64"}) {
-        const QLabel *value = dialog.ValueLabel(key);
-        EXPECT_GE(value->width(), value->sizeHint().width()) << key;
+        const QLineEdit *value = dialog.ValueField(key);
+        EXPECT_GE(value->width() - 4, value->fontMetrics().horizontalAdvance(value->text()) + 1) << key;
         EXPECT_TRUE(dialog.rect().contains(value->geometry())) << key;
     }
     EXPECT_TRUE(dialog.findChildren<QScrollBar *>().isEmpty());
 
     form->He->GoToOffset(80);
-    ASSERT_TRUE(Shows(dialog, "utf8", QString::fromStdString(markup)));
-    EXPECT_EQ(dialog.ValueLabel("utf8")->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(Shows(dialog, "utf8", QString::fromStdString(markup)));
 }
 
 } // namespace
