@@ -6,10 +6,12 @@
 # (which makes the backup), then type, delete, undo and redo and save with
 # Ctrl+S; go to an offset (Ctrl+G) and type there, find a byte pattern
 # (Ctrl+F) and take field 251 from the list of fields (Ctrl+L), reading the
-# status bar and the memo through X selections; a last edit makes Ctrl+O
-# ask before dropping it. The files written are then compared with bytes
-# worked out without the window: the export with quorvane-cli's, the saved
-# image with the generated one patched at the address quorvane-cli reports.
+# status bar and the memo through X selections; the inspector (Ctrl+I)
+# follows Go to onto field 0 and its rows, copied, are compared with
+# quorvane-cli inspect's; a last edit makes Ctrl+O ask before dropping it.
+# The files written are then compared with bytes worked out without the
+# window: the export with quorvane-cli's, the saved image with the
+# generated one patched at the address quorvane-cli reports.
 # Needs Xvfb, xdotool and xclip (tools/setup.sh installs them) and a built tree.
 # Usage: e2e.sh [--keep]   (--keep leaves the work folder behind)
 set -euo pipefail
@@ -300,6 +302,32 @@ xclip -o -selection clipboard >"$work/memo.txt" 2>/dev/null || fail "nothing cou
 [[ $(tr -d '\r' <"$work/memo.txt") == "$(cat "$work/expected-memo.txt")" ]] ||
   fail "the memo after the field list's row is not the report of field 251 ($(head -c 200 "$work/memo.txt"))"
 
+say "inspect field 0 with Ctrl+I after Go to moved the cursor there"
+click_edit_box
+xdotool key Tab
+sleep 0.2
+shortcut_opens ctrl+i '^Inspector$' || fail "no Inspector dialog"
+# The inspector leaves the keyboard with the window, so Go to comes next.
+shortcut_opens ctrl+g '^Go to offset$' || fail "no Go to dialog beside the inspector"
+activate_named '^Go to offset$'
+xdotool type --delay 5 '$104'
+xdotool key Return
+wait_dialog_gone '^Go to offset$'
+# Every row copied as a user would (Copy all), against quorvane-cli's rows
+# for the same offset: the bytes there are as the file holds them.
+activate_named '^Inspector$'
+xdotool key alt+c
+sleep 0.3
+xclip -o -selection clipboard >"$work/inspector.txt" 2>/dev/null || fail "nothing could be copied from the inspector"
+row() { sed -n "s/^$1\t//p" "$work/inspector.txt"; }
+cli_row() { "$cli" inspect "$work/phone.bin" '$104' | sed -n "s/^$1  *//p"; }
+[[ $(row Offset) == '0x0104 (260)' ]] || fail "the inspector shows offset $(row Offset), not 0x0104 (260)"
+[[ -n $(cli_row 'IMEI (field 0)') && $(row 'IMEI (field 0)') == "$(cli_row 'IMEI (field 0)')" ]] ||
+  fail "the inspector's IMEI is \"$(row 'IMEI (field 0)')\", quorvane-cli's \"$(cli_row 'IMEI (field 0)')\""
+[[ $(row Int32) == "$(cli_row 'Int32 LE')" ]] || fail "the inspector's Int32 is $(row Int32), not $(cli_row 'Int32 LE')"
+xdotool key Escape
+wait_dialog_gone '^Inspector$'
+
 say "save what Go to typed"
 click_edit_box
 xdotool key ctrl+s
@@ -322,4 +350,4 @@ sleep 0.5
 not_visible_named '^Open$' || fail "Open went on after Cancel"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list and the unsaved-changes question work in the window"
+say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list, the inspector and the unsaved-changes question work in the window"

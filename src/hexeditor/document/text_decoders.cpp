@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace quorvane {
@@ -47,15 +48,18 @@ constexpr std::array<std::pair<std::uint8_t, char32_t>, 10> kGsmExtension{{
 
 constexpr std::uint8_t kGsmEscape = 0x1B;
 
-// Appends `c` as UTF-8, controls made visible.
+constexpr char32_t kControlMark = U'\u00B7';
+
+[[nodiscard]] bool IsControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// Appends `c` as UTF-8, a control as kControlMark.
 void AppendVisible(std::string &text, char32_t c)
 {
-    if (c < 0x20)
-        c += 0x2400;
-    else if (c == 0x7F)
-        c = 0x2421;
-    else if (c >= 0x80 && c < 0xA0)
-        c = 0xFFFD;
+    if (IsControl(c))
+        c = kControlMark;
     if (c < 0x80) {
         text += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -153,10 +157,18 @@ std::string DecodeText(std::span<const std::uint8_t> bytes, Decode decode)
 
 std::string AnsiCharText(std::span<const std::uint8_t> bytes)
 {
+    static constexpr std::array<std::string_view, 32> kControlNames{
+        "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT", "LF",  "VT",  "FF", "CR", "SO", "SI",
+        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC", "FS", "GS", "RS", "US"};
     if (bytes.empty())
         return std::string(kPastEnd);
+    const char32_t c = AnsiToUnicode(bytes[0]);
+    if (c < kControlNames.size())
+        return std::string(kControlNames[c]);
+    if (c == 0x7F)
+        return "DEL";
     std::string text;
-    AppendVisible(text, AnsiToUnicode(bytes[0]));
+    AppendVisible(text, c);
     return text;
 }
 

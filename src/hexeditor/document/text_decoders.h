@@ -7,9 +7,9 @@
 // As in decoders.h, `bytes` are the document's bytes from the cursor on, as
 // many as it has. A text ends at the document's end as at its other ends;
 // it is kPastEnd only when its first character needs a byte past the end.
-// Each text is one line that means nothing to a terminal: control
-// characters show as their Unicode pictures (U+2400 to U+2421: LF is
-// "\u240A"), C1 controls as U+FFFD.
+// Each text is one line that means nothing to a terminal: a control
+// character (C0, DEL, C1) shows as a middle dot, which every font has (the
+// Unicode control pictures are missing from the usual Linux fonts).
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,8 @@ namespace quorvane {
 // How many characters a text from the cursor shows at most.
 inline constexpr std::size_t kInspectorTextLength = 32;
 
-// The first byte as a Windows-1252 character.
+// The first byte as a Windows-1252 character; a control as its ASCII name
+// ("NUL", "LF", "ESC", "DEL").
 [[nodiscard]] std::string AnsiCharText(std::span<const std::uint8_t> bytes);
 
 // UTF-8 up to the first invalid sequence (overlong forms, surrogates and

@@ -38,6 +38,7 @@ InspectorDialog::InspectorDialog(QWidget *parent, THexEditor &editor)
 
     auto *rows = new QGridLayout;
     rows->setColumnStretch(1, 1);
+    rows->setVerticalSpacing(1);
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (const InspectorRow &row : InspectorTable(0, {}, ByteOrder::Little)) {
         auto *label = new QLabel(QString::fromUtf8(row.label.data(), static_cast<qsizetype>(row.label.size())), this);
@@ -48,6 +49,9 @@ InspectorDialog::InspectorDialog(QWidget *parent, THexEditor &editor)
         value->setObjectName(QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size())));
         value->setReadOnly(true);
         value->setFrame(false);
+        // At the left whatever the bytes decode to: a right-to-left letter
+        // in a text would otherwise push the whole line to the right.
+        value->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
         value->setFont(fixed);
         const int at = rows->rowCount();
         rows->addWidget(label, at, 0);

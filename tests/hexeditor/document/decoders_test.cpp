@@ -239,8 +239,8 @@ TEST(TextDecodersTest, AnsiCharacter)
         std::u32string expected;
     };
     const Case cases[] = {
-        {"41 42", U"A"},   {"80", U"\u20AC"}, {"E9", U"\u00E9"}, {"81", U"?"},    {"00", U"\u2400"},
-        {"0A", U"\u240A"}, {"1B", U"\u241B"}, {"7F", U"\u2421"}, {"", U"\u2014"},
+        {"41 42", U"A"}, {"80", U"\u20AC"}, {"E9", U"\u00E9"}, {"81", U"?"},   {"A0", U"\u00A0"}, {"00", U"NUL"},
+        {"0A", U"LF"},   {"1B", U"ESC"},    {"1F", U"US"},     {"7F", U"DEL"}, {"", U"\u2014"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AnsiCharText(Hex(c.bytes)), Utf8(c.expected)) << c.bytes;
@@ -264,9 +264,9 @@ TEST(TextDecodersTest, Utf8UpToTheFirstInvalidSequence)
         {"above U+10FFFF", Hex("F4 90 80 80"), U""},
         {"U+10FFFF", Hex("F4 8F BF BF"), U"\U0010FFFF"},
         {"a short sequence", Hex("41 E2 82 41"), U"A"},
-        {"controls made visible", Hex("41 0A 09 42 7F"), U"A\u240A\u2409B\u2421"},
+        {"controls made visible", Hex("41 0A 09 42 7F"), U"A\u00B7\u00B7B\u00B7"},
         {"a C1 control", Hex("C2 9B 41"),
-         U"\uFFFD"
+         U"\u00B7"
          U"A"},
         {"32 characters at most", Repeat("C3 A9", 40), std::u32string(32, U'\u00E9')},
         {"cut by the end", Hex("41 E2 82"), U"A"},
@@ -333,7 +333,7 @@ TEST(TextDecodersTest, Gsm7BitPackedText)
         {"the escape table", Hex("9B 72 0C"),
          U"\u20AC"
          U"1"},
-        {"escapes of every kind", Hex("9B CD 26 B8 51 28 1A"), U" A\u240C\u240A\u240D"},
+        {"escapes of every kind", Hex("9B CD 26 B8 51 28 1A"), U" A\u00B7\u00B7\u00B7"},
         {"an escape as the last of eight", Hex("61 F1 98 5C 36 9F 37"), U"abcdefg"},
         {"an escape at the end", Hex("41 E1 06"), U"AB"},
         {"32 characters at most",
@@ -361,7 +361,7 @@ TEST(TextDecodersTest, Ucs2BigEndian)
         {"a surrogate pair", Hex("00 41 D8 3D DE 00 00 42"), U"A\U0001F600B"},
         {"a lone low surrogate", Hex("00 41 DC 00 00 42"), U"A"},
         {"a high surrogate without its pair", Hex("00 41 D8 3D 00 42"), U"A"},
-        {"controls made visible", Hex("00 0D 00 0A 00 41"), U"\u240D\u240AA"},
+        {"controls made visible", Hex("00 0D 00 0A 00 41"), U"\u00B7\u00B7A"},
         {"32 characters at most", Repeat("00 61", 40), std::u32string(32, U'a')},
         {"pairs count once", Repeat("D8 3D DE 00", 33), std::u32string(32, U'\U0001F600')},
         {"an odd last byte", Hex("00 41 00"), U"A"},

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,6 +194,31 @@ TEST_F(InspectorTest, TheLongestValueIsNeverCut)
 
     form->He->GoToOffset(80);
     EXPECT_TRUE(Shows(dialog, "utf8", QString::fromStdString(markup)));
+}
+
+// The first column of a dark pixel in the line as drawn.
+int FirstInkColumn(QLineEdit &line)
+{
+    QImage image(line.size(), QImage::Format_ARGB32);
+    line.render(&image);
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return x;
+        }
+    }
+    return -1;
+}
+
+TEST_F(InspectorTest, RightToLeftTextStaysAtTheLeft)
+{
+    // Hebrew letters as UTF-8, then a Latin word.
+    OpenThroughButton(WriteFile(QStringLiteral("hebrew.bin"), Bytes{0xD7, 0x90, 0xD7, 0x91, 0xD7, 0x92, ' ', 'a'}));
+    InspectorDialog &dialog = OpenInspector();
+    ASSERT_TRUE(Shows(dialog, "utf8", QStringLiteral("\u05D0\u05D1\u05D2 a")));
+    QLineEdit &utf8 = *dialog.ValueField("utf8");
+    EXPECT_GE(FirstInkColumn(utf8), 0);
+    EXPECT_LT(FirstInkColumn(utf8), 10);
 }
 
 } // namespace
