@@ -112,8 +112,10 @@ void InspectorDialog::Follow()
         if (offset != m_offset || !std::ranges::equal(bytes, m_bytes))
             ShowBytes(offset, bytes);
     } catch (const std::exception &error) {
-        // Said here rather than in a box: the editor is painting.
+        // Said here rather than in a box: the editor is painting. No value
+        // of the bytes read before stays, as if they were still there.
         SetNote(QStringLiteral("The document cannot be read: %1").arg(QString::fromLocal8Bit(error.what())));
+        ShowBytes(m_offset, {});
     }
 }
 
