@@ -1,5 +1,7 @@
 #include "hexeditor/document/decoders.h"
 
+#include "platform/posix/hex_bytes.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -11,7 +13,6 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 // Called-party BCD digits (TS 24.008): 0xF is the filler and never shown.
 constexpr std::string_view kSemiOctetDigits = "0123456789*#abc";
 constexpr std::uint8_t kFiller = 0x0F;
@@ -101,8 +102,8 @@ std::string ImeiDigits(std::span<const std::uint8_t> data)
     if (data.size() > 1)
         text += std::to_string(data[1] >> 4);
     for (std::size_t i = 2; i < data.size(); ++i) {
-        text += kHexDigits[data[i] & 0x0F];
-        text += kHexDigits[data[i] >> 4];
+        text += HexDigit(data[i]);
+        text += HexDigit(data[i] >> 4);
     }
     return text;
 }

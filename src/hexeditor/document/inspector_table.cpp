@@ -36,7 +36,7 @@ std::vector<InspectorRow> InspectorTable(std::int64_t offset, std::span<const st
         {"Float32", "float32", true, FloatText(bytes, 4, order)},
         {"Float64", "float64", true, FloatText(bytes, 8, order)},
         {"ANSI", "ansi", false, AnsiCharText(bytes)},
-        {"UTF-8", "utf8", false, Utf8Text(bytes)},
+        {"UTF-8", "utf8", false, LeadingUtf8Text(bytes)},
         {"Semi-octets", "semi_octets", false, SemiOctetText(bytes)},
         {"IMEI (field 0)", "imei", false, ImeiCheckText(bytes)},
         {"GSM 7-bit", "gsm7", false, Gsm7Text(bytes)},

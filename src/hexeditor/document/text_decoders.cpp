@@ -2,9 +2,11 @@
 
 #include "hexeditor/document/decoders.h"
 #include "platform/posix/code_pages.h"
+#include "platform/posix/utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -58,23 +60,7 @@ constexpr char32_t kControlMark = U'\u00B7';
 // Appends `c` as UTF-8, a control as kControlMark.
 void AppendVisible(std::string &text, char32_t c)
 {
-    if (IsControl(c))
-        c = kControlMark;
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | c >> 6);
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | c >> 12);
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | c >> 18);
-        text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(text, IsControl(c) ? kControlMark : c);
 }
 
 // A character read from the front of the bytes, and how many bytes it took.
@@ -84,37 +70,29 @@ struct Decoded {
     std::size_t length = 0;
 };
 
+// The text ends inside a sequence that more bytes would complete: with the
+// least continuation bytes its lead byte allows, it is well formed.
+bool CutByTheEnd(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text.front());
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (text.size() >= length)
+        return false;
+    std::string completed(text);
+    while (completed.size() < length) {
+        const bool second = completed.size() == 1;
+        completed += static_cast<char>(second && lead == 0xE0 ? 0xA0 : second && lead == 0xF0 ? 0x90 : 0x80);
+    }
+    return Utf8SequenceLength(completed) == length;
+}
+
 Decoded DecodeUtf8(std::span<const std::uint8_t> bytes)
 {
-    const std::uint8_t lead = bytes[0];
-    if (lead < 0x80)
-        return {Decoded::Character, lead, 1};
-    // Lead bytes C0, C1 and F5 to FF would only start overlong or too
-    // large forms.
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0)
-        return {};
-    char32_t c = lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= bytes.size())
-            return {Decoded::Cut};
-        if ((bytes[i] & 0xC0) != 0x80)
-            return {};
-        c = c << 6 | (bytes[i] & 0x3Fu);
-        // The second byte alone tells an overlong form, a surrogate or a
-        // code point above U+10FFFF.
-        if (i == 1) {
-            const bool overlong = (length == 3 && c < 0x20) || (length == 4 && c < 0x10);
-            const bool surrogate = length == 3 && c >= 0x360 && c < 0x380;
-            const bool tooLarge = length == 4 && c >= 0x110;
-            if (overlong || surrogate || tooLarge)
-                return {};
-        }
-    }
-    return {Decoded::Character, c, length};
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    std::size_t at = 0;
+    if (const std::optional<char32_t> c = NextCodePoint(text, at))
+        return {Decoded::Character, *c, at};
+    return {CutByTheEnd(text) ? Decoded::Cut : Decoded::Invalid};
 }
 
 Decoded DecodeUtf16Be(std::span<const std::uint8_t> bytes)
@@ -172,7 +150,7 @@ std::string AnsiCharText(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string Utf8Text(std::span<const std::uint8_t> bytes)
+std::string LeadingUtf8Text(std::span<const std::uint8_t> bytes)
 {
     if (bytes.empty())
         return std::string(kPastEnd);

@@ -25,10 +25,10 @@ inline constexpr std::size_t kInspectorTextLength = 32;
 // ("NUL", "LF", "ESC", "DEL").
 [[nodiscard]] std::string AnsiCharText(std::span<const std::uint8_t> bytes);
 
-// UTF-8 up to the first invalid sequence (overlong forms, surrogates and
-// code points above U+10FFFF are invalid), at most kInspectorTextLength
-// characters. A sequence cut by the document's end ends the text too.
-[[nodiscard]] std::string Utf8Text(std::span<const std::uint8_t> bytes);
+// UTF-8 up to the first sequence that is not well formed (as
+// platform/posix/utf8 has it), at most kInspectorTextLength characters. A
+// sequence cut by the document's end ends the text too.
+[[nodiscard]] std::string LeadingUtf8Text(std::span<const std::uint8_t> bytes);
 
 // The characters of the GSM 7-bit default alphabet (3GPP TS 23.038) and of
 // its extension table, for a septet read after the escape 0x1B. Septets

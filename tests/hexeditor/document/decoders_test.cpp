@@ -274,7 +274,7 @@ TEST(TextDecodersTest, Utf8UpToTheFirstInvalidSequence)
         {"past the end", {}, U"\u2014"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Utf8Text(c.bytes), Utf8(c.expected)) << c.name;
+        EXPECT_EQ(LeadingUtf8Text(c.bytes), Utf8(c.expected)) << c.name;
 }
 
 // The standard's tables, a row group at a time.
