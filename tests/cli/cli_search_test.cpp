@@ -148,9 +148,18 @@ TEST_F(CliSearchTest, StandardInputIsSearchedInChunksFindingEveryMatchOnce)
     EXPECT_EQ(fromPipe.out, fromFile.out);
     EXPECT_EQ(std::ranges::count(fromPipe.out, '\n'), static_cast<std::ptrdiff_t>(std::size(starts)));
 
-    // 256 MiB through a process allowed 128 MiB of address space.
-    const auto endless = Run(
-        {"-c", "head -c 268435456 /dev/zero | (ulimit -v 131072; exec '" + cli + "' search --hex 01 -)"}, "/bin/sh");
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer reserves terabytes of address space for its shadow, so no
+    // bound on address space can hold it; its own bound on resident memory
+    // does, with the quarantine of freed blocks kept small.
+    const std::string bounded =
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:hard_rss_limit_mb=128:quarantine_size_mb=8\" exec '" + cli + "'";
+#else
+    const std::string bounded = "ulimit -v 131072; exec '" + cli + "'";
+#endif
+    // 1 GiB through a process allowed 128 MiB.
+    const auto endless =
+        Run({"-c", "head -c 1073741824 /dev/zero | (" + bounded + " search --hex 01 -)"}, "/bin/sh");
     EXPECT_EQ(endless.status, 1) << endless.err;
     EXPECT_EQ(endless.out, "");
     EXPECT_EQ(endless.err, "");

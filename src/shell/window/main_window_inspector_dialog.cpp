@@ -83,7 +83,8 @@ InspectorDialog::InspectorDialog(QWidget *parent, THexEditor &editor)
     connect(LittleEndian, &QRadioButton::toggled, this, [this] { ShowTable(); });
     connect(CopyAllButton, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(TableText()); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::hide);
-    m_editor.viewport()->installEventFilter(this);
+    m_viewport = m_editor.viewport();
+    m_viewport->installEventFilter(this);
     ShowTable();
 }
 
@@ -193,7 +194,7 @@ QString InspectorDialog::TableText() const
 
 bool InspectorDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor.viewport() && event->type() == QEvent::Paint)
+    if (event->type() == QEvent::Paint && watched == m_viewport)
         Follow();
     return NoteDialog::eventFilter(watched, event);
 }

@@ -14,6 +14,9 @@
 #include "hexeditor/document/inspector_table.h"
 #include "shell/window/main_window_note_dialog.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -65,6 +68,9 @@ private:
     void FitWidth(const QString &text);
 
     THexEditor &m_editor;
+    // Compared, never called: events reach it while the editor is being
+    // destroyed, when the editor is no longer one to ask.
+    QPointer<QWidget> m_viewport;
     std::int64_t m_offset = 0;
     std::vector<std::uint8_t> m_bytes;
     std::vector<QLabel *> m_labels;
