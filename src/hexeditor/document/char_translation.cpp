@@ -17,6 +17,14 @@ std::uint8_t AnsiCharToOem(AnsiChar c)
     return ConvertAnsiToOem(c);
 }
 
+std::optional<std::uint8_t> FaithfulTypedByte(AnsiChar c, TTranslationType Translation)
+{
+    const std::uint8_t b = TranslateFromAnsiChar(c, Translation);
+    if (b < 0x20 || (b == kCodePageSubstitute && c != kCodePageSubstitute))
+        return std::nullopt;
+    return b;
+}
+
 AnsiChar TranslateToAnsiChar(std::uint8_t b, TTranslationType Translation, bool MaskWhiteSpaces, AnsiChar MaskChar)
 {
     AnsiChar c = b;

@@ -6,6 +6,7 @@
 // OS Roman or as EBCDIC.
 
 #include <cstdint>
+#include <optional>
 
 namespace quorvane {
 
@@ -21,6 +22,13 @@ using AnsiChar = std::uint8_t;
 // The byte stored for the typed ANSI character c; below 0x20 means the
 // character cannot be entered and the key is to be ignored.
 [[nodiscard]] std::uint8_t TranslateFromAnsiChar(AnsiChar c, TTranslationType Translation);
+
+// The byte typing c stores, when what it stores stands for c: nothing for a
+// character the translation cannot store (a result below 0x20), nor for one
+// the OEM page lacks, which typing would store as its substitute '?'.
+// Searched and pasted text goes by this, so it never finds or writes
+// question marks in place of other characters.
+[[nodiscard]] std::optional<std::uint8_t> FaithfulTypedByte(AnsiChar c, TTranslationType Translation);
 
 // The Windows-1252 letter of the other case (A and a, É and é, Š and
 // š, Ÿ and ÿ); any other character is returned as it is.
