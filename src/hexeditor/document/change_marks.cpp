@@ -35,18 +35,44 @@ void ChangeMarks::Reset(std::int32_t pos)
 
 std::vector<std::int32_t> ChangeMarks::SetFrom(std::int32_t pos) const
 {
+    return SetIn(pos, m_size);
+}
+
+std::vector<std::int32_t> ChangeMarks::SetIn(std::int32_t from, std::int32_t to) const
+{
     std::vector<std::int32_t> positions;
-    pos = std::max(pos, 0);
-    for (auto page = m_pages.lower_bound(pos / kPageBits); page != m_pages.end(); ++page) {
+    from = std::max(from, 0);
+    to = std::min(to, m_size);
+    if (from >= to)
+        return positions;
+    for (auto page = m_pages.lower_bound(from / kPageBits); page != m_pages.end() && page->first <= (to - 1) / kPageBits;
+         ++page) {
         if (page->second->none())
             continue;
         const std::int32_t base = page->first * kPageBits;
-        for (std::int32_t bit = std::max(pos - base, 0); bit < kPageBits; ++bit) {
-            if (page->second->test(static_cast<std::size_t>(bit)) && base + bit < m_size)
+        const std::int32_t end = std::min(kPageBits, to - base);
+        for (std::int32_t bit = std::max(from - base, 0); bit < end; ++bit) {
+            if (page->second->test(static_cast<std::size_t>(bit)))
                 positions.push_back(base + bit);
         }
     }
     return positions;
+}
+
+void ChangeMarks::RestoreIn(std::int32_t from, std::int32_t to, const std::vector<std::int32_t> &positions)
+{
+    from = std::max(from, 0);
+    const std::int32_t end = std::min(to, m_size);
+    for (auto page = m_pages.lower_bound(from / kPageBits); from < end && page != m_pages.end() &&
+                                                            page->first <= (end - 1) / kPageBits;
+         ++page) {
+        const std::int32_t base = page->first * kPageBits;
+        const std::int32_t last = std::min(kPageBits, end - base);
+        for (std::int32_t bit = std::max(from - base, 0); bit < last; ++bit)
+            page->second->reset(static_cast<std::size_t>(bit));
+    }
+    for (const std::int32_t position : positions)
+        Set(position);
 }
 
 void ChangeMarks::RestoreFrom(std::int32_t pos, const std::vector<std::int32_t> &positions)

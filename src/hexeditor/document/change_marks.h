@@ -32,6 +32,12 @@ public:
     [[nodiscard]] std::vector<std::int32_t> SetFrom(std::int32_t pos) const;
     // Cuts the set at pos and sets the given bits beyond it again.
     void RestoreFrom(std::int32_t pos, const std::vector<std::int32_t> &positions);
+    // The set bits from `from` up to `to` (excluded), in order.
+    [[nodiscard]] std::vector<std::int32_t> SetIn(std::int32_t from, std::int32_t to) const;
+    // Clears the bits from `from` up to `to` (excluded) and sets the given
+    // ones among them again; the set keeps its length unless one of those
+    // lies beyond it.
+    void RestoreIn(std::int32_t from, std::int32_t to, const std::vector<std::int32_t> &positions);
     void Clear();
     // Pages held, for measuring.
     [[nodiscard]] std::size_t PageCount() const { return m_pages.size(); }

@@ -78,14 +78,33 @@ void DocumentStore::RecordEdit(TEditKind Kind, std::int32_t Pos, std::int32_t Ol
     step.offset = Pos;
     step.removed = KeepDocumentBytes(Pos, OldCount);
     step.inserted = Keep(NewBytes, NewCount);
-    step.wholeTail = Kind != ekByteChanged;
-    if (step.wholeTail)
-        step.marksBefore = FModifiedBytes.SetFrom(Pos);
-    else
-        step.markBefore = FModifiedBytes.Test(Pos);
+    step.wholeTail = Kind != ekByteChanged && Kind != ekBytesOverwritten;
+    step.marksBefore = MarksOf(step);
     step.viewBefore = Before;
     step.viewAfter = Before;
-    m_history.Record(std::move(step));
+    m_history.Record(std::move(step), m_unitOpen && (m_unitRecorded || m_unitContinues));
+    m_unitRecorded = m_unitOpen;
+}
+
+void DocumentStore::BeginUnit(bool ContinueLast)
+{
+    m_unitOpen = true;
+    m_unitContinues = ContinueLast;
+    m_unitRecorded = false;
+}
+
+void DocumentStore::EndUnit()
+{
+    m_unitOpen = false;
+    m_unitContinues = false;
+    m_unitRecorded = false;
+}
+
+std::vector<std::int32_t> DocumentStore::MarksOf(const EditStep &Step) const
+{
+    if (Step.wholeTail)
+        return FModifiedBytes.SetFrom(Step.offset);
+    return FModifiedBytes.SetIn(Step.offset, Step.offset + Step.removed.count);
 }
 
 void DocumentStore::FinishEdit(const EditView &After)
@@ -93,10 +112,7 @@ void DocumentStore::FinishEdit(const EditView &After)
     EditStep *step = m_history.Latest();
     if (!step)
         return;
-    if (step->wholeTail)
-        step->marksAfter = FModifiedBytes.SetFrom(step->offset);
-    else
-        step->markAfter = FModifiedBytes.Test(step->offset);
+    step->marksAfter = MarksOf(*step);
     step->viewAfter = After;
 }
 
@@ -132,34 +148,43 @@ void DocumentStore::PutKeptBytes(std::int32_t Pos, std::int32_t Count, const Kep
 
 void DocumentStore::RestoreMarks(const EditStep &Step, bool Before)
 {
+    const std::vector<std::int32_t> &marks = Before ? Step.marksBefore : Step.marksAfter;
     if (Step.wholeTail)
-        FModifiedBytes.RestoreFrom(Step.offset, Before ? Step.marksBefore : Step.marksAfter);
-    else if (Before ? Step.markBefore : Step.markAfter)
-        FModifiedBytes.Set(Step.offset);
+        FModifiedBytes.RestoreFrom(Step.offset, marks);
     else
-        FModifiedBytes.Reset(Step.offset);
+        FModifiedBytes.RestoreIn(Step.offset, Step.offset + Step.removed.count, marks);
 }
 
 EditView DocumentStore::Undo()
 {
-    const EditStep &step = m_history.StepToUndo();
-    PutKeptBytes(step.offset, step.inserted.count, step.removed);
-    RestoreMarks(step, true);
-    m_history.StepBack();
+    // The unit's steps are taken back last first; the view is the one its
+    // first step found.
+    EditView view;
+    for (const std::size_t start = m_history.UnitStart(); m_history.Position() > start;) {
+        const EditStep &step = m_history.StepToUndo();
+        PutKeptBytes(step.offset, step.inserted.count, step.removed);
+        RestoreMarks(step, true);
+        view = step.viewBefore;
+        m_history.StepBack();
+    }
     SetModified(!m_history.AtSavedState());
     NotifyStateChanged();
-    return step.viewBefore;
+    return view;
 }
 
 EditView DocumentStore::Redo()
 {
-    const EditStep &step = m_history.StepToRedo();
-    PutKeptBytes(step.offset, step.removed.count, step.inserted);
-    RestoreMarks(step, false);
-    m_history.StepForward();
+    EditView view;
+    for (const std::size_t end = m_history.UnitEnd(); m_history.Position() < end;) {
+        const EditStep &step = m_history.StepToRedo();
+        PutKeptBytes(step.offset, step.removed.count, step.inserted);
+        RestoreMarks(step, false);
+        view = step.viewAfter;
+        m_history.StepForward();
+    }
     SetModified(!m_history.AtSavedState());
     NotifyStateChanged();
-    return step.viewAfter;
+    return view;
 }
 
 } // namespace quorvane

@@ -223,10 +223,16 @@ public:
     // The reported edit is made: the marks it left and where it left cursor
     // and selection.
     void FinishEdit(const EditView &After);
+    // Edits reported from now until EndUnit undo and redo as one step (a
+    // paste, one typed character). With ContinueLast the first of them
+    // joins the step recorded last as well (a run of typing going on),
+    // unless a save, a load or an undo came since.
+    void BeginUnit(bool ContinueLast);
+    void EndUnit();
     [[nodiscard]] bool CanUndo() const { return m_history.CanUndo(); }
     [[nodiscard]] bool CanRedo() const { return m_history.CanRedo(); }
     [[nodiscard]] const EditHistory &History() const { return m_history; }
-    // Takes the last step back, or makes the next one again: bytes, size,
+    // Takes the last unit back, or makes the next one again: bytes, size,
     // marks, and Modified, false again at the state of the last load or
     // save. Returns where cursor and selection go. Only when CanUndo or
     // CanRedo.
@@ -244,6 +250,8 @@ private:
     // Puts the kept bytes With in place of the Count document bytes at Pos.
     void PutKeptBytes(std::int32_t Pos, std::int32_t Count, const KeptBytes &With);
     void RestoreMarks(const EditStep &Step, bool Before);
+    // The set marks a step disturbs, as they are now.
+    [[nodiscard]] std::vector<std::int32_t> MarksOf(const EditStep &Step) const;
     void StateChanged();
     // Grows the file to OldSize + Count (creating it if needed) and returns
     // OldSize; shared by insertion and appending.
@@ -292,6 +300,10 @@ private:
     std::unique_ptr<FileStream> m_historyFile;
     // Where the next kept bytes go in the history's file.
     std::int64_t m_historyEnd = 0;
+    // Between BeginUnit and EndUnit.
+    bool m_unitOpen = false;
+    bool m_unitContinues = false;
+    bool m_unitRecorded = false;
     std::vector<std::string> m_saveNotes;
 };
 

@@ -16,6 +16,7 @@ bool IsEditAllowed(TEditKind Kind, std::int32_t NewCount, std::int32_t OldCount,
     case ekByteChanged:
         return true;
     case ekReplaceSelection:
+    case ekBytesOverwritten:
         return NewCount == OldCount;
     case ekBytesRemoved:
     case ekInsertBuffer:

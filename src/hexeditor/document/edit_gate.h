@@ -13,7 +13,17 @@ namespace quorvane {
 
 class DocumentStore;
 
-enum TEditKind : std::uint8_t { ekByteChanged, ekBytesRemoved, ekInsertBuffer, ekReplaceSelection, ekAppendBuffer };
+// ekBytesOverwritten is a run of bytes written over as many (a paste in the
+// overwrite state): it never changes the size, but unlike ekByteChanged it
+// leaves no read window to keep in step.
+enum TEditKind : std::uint8_t {
+    ekByteChanged,
+    ekBytesRemoved,
+    ekInsertBuffer,
+    ekReplaceSelection,
+    ekAppendBuffer,
+    ekBytesOverwritten
+};
 
 // Whether an edit of Kind, writing NewCount and removing or overwriting
 // OldCount bytes, may happen on a document of DataSize bytes.

@@ -3,7 +3,10 @@
 // The history of accepted edits, for undo and redo. Each step names where
 // the edit happened, the bytes it took away and the bytes it put there, the
 // change marks it disturbed, and where the editor's cursor and selection
-// stood before and after it. The bytes themselves are not held here: the
+// stood before and after it. Steps form units, what one undo or redo takes
+// back or makes again: a step on its own, or a run of steps joined to the
+// one before them (the characters of one run of typing). No unit reaches
+// across the state last saved. The bytes themselves are not held here: the
 // document store keeps them in a private file of its own and a step only
 // says where (KeptBytes), so a step costs the same small memory whether it
 // removed one byte or a million.
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quorvane {
@@ -38,16 +42,16 @@ struct EditStep {
     std::int32_t offset = 0;
     KeptBytes removed;  // the bytes at offset before the edit
     KeptBytes inserted; // the bytes at offset after it
-    // An overwrite of one byte touches that byte's mark only; every other
-    // edit may cut the marks from offset on, so those are kept whole: the
-    // positions of the set ones, before and after.
+    // An overwrite touches the marks of the bytes it overwrites only; every
+    // other edit may cut the marks from offset on, so those are kept whole.
+    // Either way the positions of the set ones, before and after.
     bool wholeTail = false;
-    bool markBefore = false;
-    bool markAfter = false;
     std::vector<std::int32_t> marksBefore;
     std::vector<std::int32_t> marksAfter;
     EditView viewBefore;
     EditView viewAfter;
+    // Undone and redone together with the step before it.
+    bool joinsPrevious = false;
 
     [[nodiscard]] bool ChangesSize() const { return removed.count != inserted.count; }
 };
@@ -58,8 +62,11 @@ public:
     void Clear();
     // Drops the steps that could be redone: a new edit starts from here.
     void DropRedo();
-    // Adds a step at the present position (after DropRedo).
-    void Record(EditStep step);
+    // Adds a step at the present position (after DropRedo). With
+    // joinPrevious it joins the unit of the step before it, unless there is
+    // none, steps were undone since (they are dropped now) or the present
+    // state is the saved one: a unit never spans a save.
+    void Record(EditStep step, bool joinPrevious = false);
     // The step recorded last, while its edit is finishing; null when none.
     [[nodiscard]] EditStep *Latest();
 
@@ -67,6 +74,13 @@ public:
     [[nodiscard]] bool CanRedo() const { return m_position < m_steps.size(); }
     [[nodiscard]] const EditStep &StepToUndo() const { return m_steps[m_position - 1]; }
     [[nodiscard]] const EditStep &StepToRedo() const { return m_steps[m_position]; }
+    // Where one undo and one redo take the position: the start of the unit
+    // that ends here, the end of the one that starts here.
+    [[nodiscard]] std::size_t UnitStart() const;
+    [[nodiscard]] std::size_t UnitEnd() const;
+    // The steps of those units, in the order they were made.
+    [[nodiscard]] std::span<const EditStep> UnitToUndo() const;
+    [[nodiscard]] std::span<const EditStep> UnitToRedo() const;
     void StepBack() { --m_position; }
     void StepForward() { ++m_position; }
 

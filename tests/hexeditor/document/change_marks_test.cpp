@@ -11,8 +11,10 @@ namespace {
 
 constexpr std::int32_t kPage = ChangeMarks::kPageBits;
 
-// Random sets, cuts and clears against a plain growable bit vector, with
-// positions crowded around page borders where the paging could go wrong.
+// Random sets, cuts, clears and range restores against a plain growable bit
+// vector, with positions crowded around page borders where the paging could
+// go wrong. A range's set bits, read before a random change and restored
+// after it, must give the range back as it was.
 TEST(ChangeMarksTest, BehavesLikeAGrowableBitVector)
 {
     std::mt19937 random(7);
@@ -31,11 +33,34 @@ TEST(ChangeMarksTest, BehavesLikeAGrowableBitVector)
             if (static_cast<std::size_t>(pos) >= model.size())
                 model.resize(static_cast<std::size_t>(pos) + 1, false);
             model[static_cast<std::size_t>(pos)] = true;
-        } else if (op < 98) {
+        } else if (op < 88) {
             const std::int32_t count = position();
             marks.CutTo(count);
             if (model.size() > static_cast<std::size_t>(count))
                 model.resize(static_cast<std::size_t>(count));
+        } else if (op < 98) {
+            std::int32_t from = position();
+            std::int32_t to = position();
+            if (from > to)
+                std::swap(from, to);
+            const std::vector<std::int32_t> kept = marks.SetIn(from, to);
+            std::vector<std::int32_t> expected;
+            for (std::int32_t pos = from; pos < to && static_cast<std::size_t>(pos) < model.size(); ++pos) {
+                if (model[static_cast<std::size_t>(pos)])
+                    expected.push_back(pos);
+            }
+            ASSERT_EQ(kept, expected) << "step " << step;
+            // Something else happens to the range, then it is put back.
+            const std::int32_t touched = from + static_cast<std::int32_t>(random() % 4);
+            marks.Set(touched);
+            if (static_cast<std::size_t>(touched) >= model.size())
+                model.resize(static_cast<std::size_t>(touched) + 1, false);
+            model[static_cast<std::size_t>(touched)] = true;
+            marks.RestoreIn(from, to, kept);
+            for (std::int32_t pos = from; pos < to && static_cast<std::size_t>(pos) < model.size(); ++pos)
+                model[static_cast<std::size_t>(pos)] = false;
+            for (const std::int32_t pos : kept)
+                model[static_cast<std::size_t>(pos)] = true;
         } else {
             marks.Clear();
             model.clear();

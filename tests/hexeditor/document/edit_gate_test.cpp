@@ -29,6 +29,7 @@ const GateCase kGateCases[] = {
     {"empty overwrite", ekByteChanged, 1, 1, true, false, false},
     {"empty removal", ekBytesRemoved, 0, 1, true, false, false},
     {"empty replacement", ekReplaceSelection, 2, 2, true, false, false},
+    {"empty run overwrite", ekBytesOverwritten, 2, 2, true, false, false},
     {"empty insertion", ekInsertBuffer, 3, 0, true, false, true},
     {"empty append", ekAppendBuffer, 3, 0, true, false, true},
     // NoSizeChange keeps the size: even an empty document refuses growth.
@@ -43,6 +44,8 @@ const GateCase kGateCases[] = {
     // ...unless NoSizeChange forbids a size change.
     {"overwrite, fixed size", ekByteChanged, 1, 1, false, true, true},
     {"same-length replacement, fixed size", ekReplaceSelection, 4, 4, false, true, true},
+    {"run overwrite, fixed size", ekBytesOverwritten, 5, 5, false, true, true},
+    {"longer run overwrite, fixed size", ekBytesOverwritten, 6, 5, false, true, false},
     {"longer replacement, fixed size", ekReplaceSelection, 6, 4, false, true, false},
     {"shorter replacement, fixed size", ekReplaceSelection, 2, 4, false, true, false},
     {"removal, fixed size", ekBytesRemoved, 0, 1, false, true, false},

@@ -42,6 +42,44 @@ TEST(EditHistoryTest, SavedStateFollowsUndoRedoAndIsLostWhenEditedPast)
     EXPECT_FALSE(history.CanRedo());
 }
 
+// --- units: steps that undo and redo together --------------------------------------
+
+TEST(EditHistoryTest, JoinedStepsFormUnitsThatNeverSpanASaveOrAnUndo)
+{
+    EditHistory history;
+    history.Record({}, true); // nothing before it to join
+    history.Record({}, true);
+    history.Record({}, true);
+    EXPECT_EQ(history.UnitStart(), 0U);
+    EXPECT_EQ(history.UnitToUndo().size(), 3U);
+    history.MarkSaved();
+    history.Record({}, true); // the saved state ends the unit
+    history.Record({}, true);
+    EXPECT_EQ(history.UnitStart(), 3U);
+    history.Record({}, false);
+    EXPECT_EQ(history.UnitStart(), 5U);
+    EXPECT_EQ(history.UnitToUndo().size(), 1U);
+
+    // Back over one unit at a time, and forward again.
+    const std::size_t ends[] = {6, 5, 3, 0};
+    for (std::size_t i = 0; i + 1 < std::size(ends); ++i) {
+        ASSERT_EQ(history.Position(), ends[i]);
+        ASSERT_EQ(history.UnitStart(), ends[i + 1]);
+        while (history.Position() > ends[i + 1])
+            history.StepBack();
+    }
+    EXPECT_EQ(history.UnitEnd(), 3U);
+    EXPECT_EQ(history.UnitToRedo().size(), 3U);
+    while (history.Position() < 3)
+        history.StepForward();
+    EXPECT_EQ(history.UnitEnd(), 5U);
+    // A step after an undo starts a unit of its own, whatever it asks.
+    history.Record({}, true);
+    EXPECT_EQ(history.StepCount(), 4U);
+    EXPECT_EQ(history.UnitStart(), 3U);
+    EXPECT_EQ(history.UnitEnd(), 4U);
+}
+
 TEST(EditHistoryTest, KeptEndIsTheEndOfTheStepsThatCanStillReturn)
 {
     EditHistory history;
@@ -92,10 +130,92 @@ protected:
         store.CutModifiedBytes(pos);
         store.FinishEdit(View(pos + count));
     }
+    // A paste in the overwrite state.
+    void OverwriteRun(std::int32_t pos, const Bytes &bytes)
+    {
+        const auto count = static_cast<std::int32_t>(bytes.size());
+        ASSERT_TRUE(BeginEdit(store, ekBytesOverwritten, count, count, false));
+        store.RecordEdit(ekBytesOverwritten, pos, count, bytes.data(), count, View(pos));
+        store.WriteBuffer(bytes.data(), pos, count);
+        for (std::int32_t i = 0; i < count; ++i)
+            store.MarkByteChanged(pos + i);
+        store.FinishEdit(View(pos + count));
+    }
     static EditView View(std::int32_t cursor) { return {cursor, false, false, {-1, -1, -1}}; }
 
     DocumentStore store;
 };
+
+TEST_F(StoreHistoryTest, AUnitUndoesAndRedoesWholeWithTheViewsAtItsEnds)
+{
+    const Bytes loaded = PatternBytes(64);
+    LoadBytes(store, loaded);
+    Overwrite(1, 0x11);
+    store.BeginUnit(false);
+    Overwrite(2, 0x22);
+    Overwrite(3, 0x33);
+    store.EndUnit();
+    store.BeginUnit(true); // a run of typing going on
+    Insert(4, {0x44});
+    store.EndUnit();
+    const Bytes edited = DocumentBytes(store);
+    EXPECT_EQ(store.Undo(), View(2));
+    Bytes expected = loaded;
+    expected[1] = 0x11;
+    EXPECT_EQ(DocumentBytes(store), expected);
+    EXPECT_FALSE(store.IsByteChanged(3, false));
+    EXPECT_EQ(store.Redo(), View(5));
+    EXPECT_EQ(DocumentBytes(store), edited);
+    EXPECT_TRUE(store.IsByteChanged(2, false));
+    EXPECT_EQ(store.Undo(), View(2));
+    EXPECT_EQ(store.Undo(), View(1));
+    EXPECT_FALSE(store.Modified());
+}
+
+TEST_F(StoreHistoryTest, ARunOfTypingEndsAtASave)
+{
+    LoadBytes(store, PatternBytes(64));
+    store.BeginUnit(false);
+    Overwrite(1, 0x11);
+    store.EndUnit();
+    ASSERT_TRUE(store.SaveToFile((Dir() / "saved.bin").string()));
+    store.BeginUnit(true);
+    Overwrite(2, 0x22);
+    store.EndUnit();
+    // Only what came after the save goes, back to the saved state.
+    store.Undo();
+    EXPECT_FALSE(store.Modified());
+    EXPECT_EQ(store.ReadByte(1), 0x11);
+    store.Undo();
+    EXPECT_TRUE(store.Modified());
+    EXPECT_FALSE(store.CanUndo());
+}
+
+TEST_F(StoreHistoryTest, AnOverwrittenRunGivesBackItsBytesAndOnlyItsOwnMarks)
+{
+    const Bytes loaded = PatternBytes(3 * ChangeMarks::kPageBits);
+    LoadBytes(store, loaded);
+    const auto page = ChangeMarks::kPageBits;
+    Overwrite(page - 2, static_cast<std::uint8_t>(~loaded[static_cast<std::size_t>(page - 2)]));
+    Overwrite(page + 5, static_cast<std::uint8_t>(~loaded[static_cast<std::size_t>(page + 5)]));
+    Overwrite(2 * page, static_cast<std::uint8_t>(~loaded[static_cast<std::size_t>(2 * page)]));
+    const Bytes before = DocumentBytes(store);
+    OverwriteRun(page - 1, Bytes(8, 0xA5)); // across a page border, over the mark at page + 5
+    EXPECT_TRUE(store.IsByteChanged(page, false));
+    store.Undo();
+    EXPECT_EQ(DocumentBytes(store), before);
+    for (const std::int32_t marked : {page - 2, page + 5, 2 * page})
+        EXPECT_TRUE(store.IsByteChanged(marked, false)) << marked;
+    for (std::int32_t pos = page - 1; pos < page + 7; ++pos) {
+        if (pos != page + 5) {
+            EXPECT_FALSE(store.IsByteChanged(pos, false)) << pos;
+        }
+    }
+    store.Redo();
+    for (std::int32_t pos = page - 1; pos < page + 7; ++pos)
+        EXPECT_TRUE(store.IsByteChanged(pos, false)) << pos;
+    EXPECT_TRUE(store.IsByteChanged(2 * page, false));
+}
 
 TEST_F(StoreHistoryTest, UndoAndRedoRestoreBytesSizeAndModified)
 {
