@@ -4,6 +4,7 @@
 // view. The control then asks the grid to make the cell current, through
 // the selection filter.
 
+#include "hexeditor/view/editor_keys.h"
 #include "hexeditor/view/grid_geometry.h"
 #include "platform/posix/shift_state.h"
 #include "platform/posix/virtual_key.h"
@@ -30,8 +31,13 @@ struct NavigationMove {
     friend bool operator==(const NavigationMove &, const NavigationMove &) = default;
 };
 
-// The move of a navigation key, or nothing when the key with these
-// modifiers is not a navigation key.
+// The move of a navigation command, or nothing for a command that is none.
+[[nodiscard]] std::optional<NavigationMove> NavigationMoveFor(EditorCommand command, GridCell cursor,
+                                                              const GridGeometry &geometry, std::int32_t size,
+                                                              const GridView &view);
+
+// The move of a key with these modifiers, by the editor's key table; nothing
+// when it is no navigation key.
 [[nodiscard]] std::optional<NavigationMove> NavigationMoveFor(vk::Code key, ShiftState shift, GridCell cursor,
                                                               const GridGeometry &geometry, std::int32_t size,
                                                               const GridView &view);
