@@ -8,14 +8,18 @@
 // The class is spread over files by concern: hex_editor.cpp (construction,
 // document glue, layout, appearance, focus), hex_editor_paint.cpp (PaintCell),
 // hex_editor_selection.cpp (cursor, selection filter and markers),
-// hex_editor_editing.cpp (the edits), hex_editor_keys.cpp and
+// hex_editor_editing.cpp (the edits), hex_editor_history.cpp (undo and
+// redo), hex_editor_clipboard.cpp (copy and paste), hex_editor_keys.cpp and
 // hex_editor_mouse.cpp (input).
 #include <QImage>
 #include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "hexeditor/document/char_translation.h"
 #include "hexeditor/document/document_store.h"
@@ -130,6 +134,11 @@ public:
     // Puts Count bytes in place of the selection (under NoSizeChange fitted
     // to its length), or inserts them at the cursor without one.
     void ReplaceSelection(const void *Buffer, int Count);
+    // Writes Count bytes over those from Pos on (Pos + Count at most the
+    // size), as one edit; in the overwrite state the bytes that change are
+    // marked. Nothing changes, not even Modified, when they hold these
+    // bytes already. Cursor and selection stay.
+    void OverwriteBuffer(const void *Buffer, int Count, int Pos);
     // The bytes an edit removes, StartPos to EndPos - 1, and the cell for the
     // cursor afterwards: the selection in the cursor's pane, or the cursor's byte.
     void GetDeleteRange(int &StartPos, int &EndPos, int &ACol, int &ARow);
@@ -139,8 +148,11 @@ public:
 
     // --- undo and redo (hex_editor_history.cpp) --------------------------------
     // Takes the last edit back (Ctrl+Z): bytes, size, change marks, and the
-    // cursor and selection as they were before it. False when there is
-    // nothing to undo, or the step would change the size under NoSizeChange.
+    // cursor and selection as they were before it. A paste is one edit, and
+    // so is a run of typing: characters typed one after another with
+    // nothing but their own keys between them (no other key, click or
+    // edit), never across a save. False when there is nothing to undo, or
+    // the edit would change the size under NoSizeChange.
     bool Undo();
     // Makes the last undone edit again (Ctrl+Y, Ctrl+Shift+Z), with the
     // cursor and selection it left.
@@ -149,6 +161,29 @@ public:
     [[nodiscard]] bool CanRedo() const { return FDocument.CanRedo(); }
     // Where the cursor and selection stand now, as the history keeps it.
     [[nodiscard]] EditView CurrentView();
+
+    // --- copy and paste (hex_editor_clipboard.cpp) ------------------------------
+    // What Ctrl+C puts on the clipboard: the selected bytes as hex bytes
+    // ("0A 1B 2C") when the cursor is in the hex pane, as the characters the
+    // pane shows when it is in the character pane. Nothing without a
+    // selection.
+    [[nodiscard]] std::optional<std::string> SelectionText();
+    // Ctrl+C: SelectionText onto the system's clipboard; false, with a beep,
+    // without a selection.
+    bool CopySelection();
+    // Writes what text stands for in the cursor's pane (hex bytes, blanks
+    // optional; or characters, each as typing it stores it) at the cursor,
+    // as one undo step through the edit gate: over the bytes there in the
+    // overwrite state, in place of the selection or before the cursor in
+    // the insert state. Refused with a beep, nothing written, when the text
+    // holds anything but bytes, or in the overwrite state would run past
+    // the end. The cursor then stands after the bytes written.
+    bool PasteText(std::string_view text);
+    // Ctrl+V: PasteText with the clipboard's text.
+    bool Paste();
+    // Raised for a command that is refused (a paste that cannot be written,
+    // a copy of nothing); without a handler the system beeps.
+    TNotifyEvent OnBeep;
 
     // --- keyboard (hex_editor_keys.cpp) ---------------------------------------
     // The control's table of navigation, pane, marker and Shift keys. True
@@ -235,6 +270,12 @@ protected:
     void HandleMouseDown(Qt::MouseButton Button, ShiftState Shift, int X, int Y) override;
     // Keeps the caret on the cursor cell, or parks it while that is out of view.
     void HandleScroll(Qt::Orientation orientation) override;
+    void wheelEvent(QWheelEvent *event) override;
+    // The cursor's offset and byte, for assistive technology.
+    [[nodiscard]] QString AccessibleCellText() override;
+    [[nodiscard]] int AccessibleValue() override;
+    [[nodiscard]] int AccessibleMaximum() override;
+    void SetAccessibleValue(int value) override;
 
 private:
     void DataSizeChangedView();
@@ -243,7 +284,10 @@ private:
     void TypeHexDigit(int digit, int offset);
     void AdvanceAfterTyping();
     void ApplyView(const EditView &view);
-    [[nodiscard]] bool MayStep(const EditStep &step) const;
+    [[nodiscard]] bool MayStep(std::span<const EditStep> unit) const;
+    // Anything but a typed character ends the run of typing (m_run).
+    void EndTypingRun() { m_run.open = false; }
+    void Beep();
 
     // The selection filter's re-entry flag, one for all editors: clear only
     // while a filter run and the one cursor move it starts are under way.
@@ -276,6 +320,20 @@ private:
     bool FShowMarkerColumn = true;
     // Set only while a character composed with Alt and the keypad is typed.
     bool m_composedChar = false;
+    // Characters typed one after another, with only their own keys between
+    // them, undo as one step: the run the last typed character left open,
+    // whether its steps began yet, and the history's position it left.
+    struct TypingRun {
+        bool open = false;
+        bool recorded = false;
+        std::size_t position = 0;
+    };
+    TypingRun m_run;
+    // Keys other than modifiers since the last typed character.
+    int m_keysSinceTyped = 0;
+    // Set while a typed character is stored: its edits and moves are the
+    // run's own.
+    bool m_typing = false;
     bool FMaskWhiteSpaces = true;
     char FMaskChar = '.';
     bool FNoSizeChange = false;

@@ -1,9 +1,11 @@
-// The edits of THexEditor: overwrite one byte, remove the selection or one
-// byte, insert, append and replace. Each passes the edit gate first, changes
-// the temporary file through the document store, keeps the change marks and
-// the read window in step, reports itself to the edit history, and leaves
-// cursor and selection in a set place.
+// The edits of THexEditor: overwrite one byte or a run of them, remove the
+// selection or one byte, insert, append and replace. Each passes the edit
+// gate first, changes the temporary file through the document store, keeps
+// the change marks and the read window in step, reports itself to the edit
+// history, and leaves cursor and selection in a set place. An edit that does
+// not come from typing ends the run of typing.
 #include <algorithm>
+#include <vector>
 
 #include "hexeditor/document/edit_gate.h"
 #include "hexeditor/control/hex_editor.h"
@@ -12,6 +14,8 @@ namespace quorvane {
 
 void THexEditor::ChangeByte(std::uint8_t OldValue, std::uint8_t NewValue, int Pos, int ARow)
 {
+    if (!m_typing)
+        EndTypingRun();
     if (OldValue == NewValue)
         return;
     if (!BeginEdit(FDocument, ekByteChanged, 1, 1, FNoSizeChange))
@@ -26,6 +30,33 @@ void THexEditor::ChangeByte(std::uint8_t OldValue, std::uint8_t NewValue, int Po
     InvalidateCells(col, ARow, col + 1, ARow);
     InvalidateCell(GetTwinColumn(col), ARow);
     FDocument.FinishEdit(CurrentView());
+    // The cursor may stay on the byte (the last one, or a nibble).
+    NotifyAccessibleValue();
+}
+
+void THexEditor::OverwriteBuffer(const void *Buffer, int Count, int Pos)
+{
+    if (!m_typing)
+        EndTypingRun();
+    const auto *bytes = static_cast<const std::uint8_t *>(Buffer);
+    std::vector<std::uint8_t> old(static_cast<std::size_t>(Count));
+    FDocument.ReadBuffer(old.data(), Pos, Count);
+    // As for one byte: the same bytes again are no edit.
+    if (std::equal(old.begin(), old.end(), bytes))
+        return;
+    if (!BeginEdit(FDocument, ekBytesOverwritten, Count, Count, FNoSizeChange))
+        return;
+    FDocument.RecordEdit(ekBytesOverwritten, Pos, Count, Buffer, Count, CurrentView());
+    FDocument.WriteBuffer(Buffer, Pos, Count);
+    if (!IsInsertMode()) {
+        for (int i = 0; i < Count; ++i) {
+            if (old[static_cast<std::size_t>(i)] != bytes[i])
+                FDocument.MarkByteChanged(Pos + i);
+        }
+    }
+    InvalidateLines(Pos, Pos + Count - 1);
+    FDocument.FinishEdit(CurrentView());
+    NotifyAccessibleValue();
 }
 
 void THexEditor::GetDeleteRange(int &StartPos, int &EndPos, int &ACol, int &ARow)
@@ -63,6 +94,8 @@ void THexEditor::DeleteRange(int StartPos, int EndPos, int ACol, int ARow)
 
 void THexEditor::DeleteSelection()
 {
+    if (!m_typing)
+        EndTypingRun();
     int startPos = 0;
     int endPos = 0;
     int col = 0;
@@ -79,6 +112,8 @@ void THexEditor::DeleteSelection()
 
 void THexEditor::DeleteByteAtCursor(bool Backward)
 {
+    if (!m_typing)
+        EndTypingRun();
     const int cursor = GetCursorPos();
     if (Backward) {
         if (cursor == 0)
@@ -102,6 +137,8 @@ void THexEditor::DeleteByteAtCursor(bool Backward)
 
 void THexEditor::InsertBuffer(const void *Buffer, int Count, int Pos)
 {
+    if (!m_typing)
+        EndTypingRun();
     if (!BeginEdit(FDocument, ekInsertBuffer, Count, 0, FNoSizeChange))
         return;
     FDocument.RecordEdit(ekInsertBuffer, Pos, 0, Buffer, Count, CurrentView());
@@ -113,10 +150,14 @@ void THexEditor::InsertBuffer(const void *Buffer, int Count, int Pos)
     }
     Invalidate();
     FDocument.FinishEdit(CurrentView());
+    // The cursor's cell shows the first new byte now.
+    NotifyAccessibleValue();
 }
 
 void THexEditor::AppendBuffer(const void *Buffer, int Count)
 {
+    if (!m_typing)
+        EndTypingRun();
     if (!BeginEdit(FDocument, ekAppendBuffer, Count, 0, FNoSizeChange))
         return;
     const int oldSize = GetDataSize();
@@ -134,6 +175,8 @@ void THexEditor::AppendBuffer(const void *Buffer, int Count)
 
 void THexEditor::ReplaceSelection(const void *Buffer, int Count)
 {
+    if (!m_typing)
+        EndTypingRun();
     if (!HasSelection(Selection())) {
         InsertBuffer(Buffer, Count, SelStart());
         return;

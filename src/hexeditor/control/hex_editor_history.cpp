@@ -1,6 +1,6 @@
-// Undo and redo for THexEditor: the document store takes a step back or
-// forward; the control puts cursor and selection where that step found or
-// left them.
+// Undo and redo for THexEditor: the document store takes a unit of steps
+// (one edit, a paste, a run of typing) back or forward; the control puts
+// cursor and selection where that unit found or left them.
 #include <algorithm>
 
 #include "hexeditor/control/hex_editor.h"
@@ -48,15 +48,16 @@ void THexEditor::ApplyView(const EditView &view)
     Invalidate();
 }
 
-bool THexEditor::MayStep(const EditStep &step) const
+bool THexEditor::MayStep(std::span<const EditStep> unit) const
 {
     // NoSizeChange forbids every change of size, a step back included.
-    return !(FNoSizeChange && step.ChangesSize());
+    return !(FNoSizeChange && std::ranges::any_of(unit, [](const EditStep &step) { return step.ChangesSize(); }));
 }
 
 bool THexEditor::Undo()
 {
-    if (!FDocument.CanUndo() || !MayStep(FDocument.History().StepToUndo()))
+    EndTypingRun();
+    if (!FDocument.CanUndo() || !MayStep(FDocument.History().UnitToUndo()))
         return false;
     ApplyView(FDocument.Undo());
     return true;
@@ -64,7 +65,8 @@ bool THexEditor::Undo()
 
 bool THexEditor::Redo()
 {
-    if (!FDocument.CanRedo() || !MayStep(FDocument.History().StepToRedo()))
+    EndTypingRun();
+    if (!FDocument.CanRedo() || !MayStep(FDocument.History().UnitToRedo()))
         return false;
     ApplyView(FDocument.Redo());
     return true;

@@ -1,35 +1,83 @@
-// Keyboard input of THexEditor: Insert, Backspace and Delete, the table of
-// navigation, pane, marker and Shift keys, and typing into either pane.
-#include "hexeditor/view/hex_digit_entry.h"
+// Keyboard input of THexEditor: every key looked up in the editor's key
+// table (editor_keys.h) and run, and typing into either pane, where
+// characters typed one after another make one undo step.
 #include "hexeditor/control/hex_editor.h"
+#include "hexeditor/view/editor_keys.h"
+#include "hexeditor/view/hex_digit_entry.h"
 #include "hexeditor/view/key_navigation.h"
+
+#include <utility>
 
 namespace quorvane {
 
 namespace {
 
-constexpr ShiftState kCtrl{ShiftFlag::Ctrl};
-constexpr ShiftState kCtrlShift = ShiftFlag::Ctrl | ShiftFlag::Shift;
-constexpr vk::Code kKeyY = vk::KeyA + ('Y' - 'A');
-constexpr vk::Code kKeyZ = vk::KeyA + ('Z' - 'A');
+// Keys that only change what another key types.
+bool IsModifierKey(vk::Code key)
+{
+    switch (key) {
+    case vk::Shift:
+    case vk::Control:
+    case vk::Menu:
+    case vk::RMenu:
+    case vk::Capital:
+    case vk::LWin:
+    case vk::NumLock:
+    case vk::Scroll:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One key's edits undo as one: Backspace in the insert state may remove the
+// selection and then the byte before the cursor.
+class KeyUnit {
+public:
+    explicit KeyUnit(DocumentStore &document) : m_document(document) { m_document.BeginUnit(false); }
+    ~KeyUnit() { m_document.EndUnit(); }
+    KeyUnit(const KeyUnit &) = delete;
+    KeyUnit &operator=(const KeyUnit &) = delete;
+
+private:
+    DocumentStore &m_document;
+};
+
+// Clears a flag however the scope is left.
+class Flagged {
+public:
+    explicit Flagged(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~Flagged() { m_flag = false; }
+    Flagged(const Flagged &) = delete;
+    Flagged &operator=(const Flagged &) = delete;
+
+private:
+    bool &m_flag;
+};
 
 } // namespace
 
 void THexEditor::HandleKeyDown(vk::Code &Key, ShiftState Shift)
 {
-    // Z and Y with Ctrl are in no row of the key table, so these take
-    // nothing away from it.
-    const bool undo = Key == kKeyZ && Shift == kCtrl;
-    const bool redo = (Key == kKeyY && Shift == kCtrl) || (Key == kKeyZ && Shift == kCtrlShift);
-    if (undo || redo) {
+    // A key between two typed characters, other than the first one's own,
+    // ends the run of typing.
+    if (!IsModifierKey(Key))
+        ++m_keysSinceTyped;
+    const std::optional<EditorCommand> command = EditorCommandFor(Key, Shift);
+    const auto runs = [&](EditorCommand c) { return command == c; };
+    // These leave the grid and the rest of the key table alone.
+    if (runs(EditorCommand::Undo) || runs(EditorCommand::Redo) || runs(EditorCommand::Copy) ||
+        runs(EditorCommand::Paste)) {
         Key = vk::None;
-        if (undo)
-            Undo();
-        else
-            Redo();
+        switch (*command) {
+        case EditorCommand::Undo: Undo(); break;
+        case EditorCommand::Redo: Redo(); break;
+        case EditorCommand::Copy: CopySelection(); break;
+        default: Paste(); break;
+        }
         return;
     }
-    if (Key == vk::Insert) {
+    if (runs(EditorCommand::ToggleInsert)) {
         Key = vk::None;
         FInsertMode = !FInsertMode;
         if (FAutoCaretMode)
@@ -40,8 +88,9 @@ void THexEditor::HandleKeyDown(vk::Code &Key, ShiftState Shift)
         NotifyStateChanged();
         return;
     }
+    const KeyUnit unit(FDocument);
     const vk::Code original = Key;
-    if (Key == vk::Back) {
+    if (runs(EditorCommand::Backspace)) {
         if (IsInsertMode()) {
             Key = vk::None;
             if (SelLength() > 0)
@@ -51,9 +100,12 @@ void THexEditor::HandleKeyDown(vk::Code &Key, ShiftState Shift)
             // The grid moves the cursor one column left.
             Key = vk::Left;
         }
-    } else if (Key == vk::Delete) {
+    } else if (runs(EditorCommand::RemoveSelection)) {
         Key = vk::None;
-        if (Shift == kCtrl || (SelLength() > 0 && IsInsertMode()))
+        DeleteSelection();
+    } else if (runs(EditorCommand::Delete)) {
+        Key = vk::None;
+        if (SelLength() > 0 && IsInsertMode())
             DeleteSelection();
         else if (IsInsertMode())
             DeleteByteAtCursor(false);
@@ -69,41 +121,40 @@ bool THexEditor::HandleKey(ShiftState Shift, vk::Code Key)
     if (Shift.Empty() && Key != vk::Shift && !IsInsertMode())
         ClearSelection(true);
 
+    const std::optional<EditorCommand> command = EditorCommandFor(Key, Shift);
+    if (!command)
+        return false;
     const GridView view{TopRow(), VisibleRowCount(), GridRows(), GridCols()};
-    if (const auto move =
-            NavigationMoveFor(Key, Shift, {CurrentCol(), CurrentRow()}, Geometry(), GetDataSize(), view)) {
+    if (const auto move = NavigationMoveFor(*command, {CurrentCol(), CurrentRow()}, Geometry(), GetDataSize(), view)) {
         if (move->topRow)
             SetTopRow(*move->topRow);
         if (move->target)
             FocusCell(move->target->col, move->target->row, true);
         return true;
     }
-
-    if (Key >= vk::Key0 && Key <= vk::Key0 + 9) {
+    switch (*command) {
+    case EditorCommand::SetMarker:
+        SetMarker(static_cast<std::uint8_t>(Key - vk::Key0), CurrentRow());
+        return true;
+    case EditorCommand::GoToMarker: {
         const auto digit = static_cast<std::uint8_t>(Key - vk::Key0);
-        if (Shift == kCtrlShift) {
-            SetMarker(digit, CurrentRow());
-            return true;
-        }
-        if (Shift == kCtrl) {
-            ClearSelection(true);
-            const int row = GetMarker(digit);
-            if (row < GridRows())
-                FocusCell(GridGeometry::FirstHexColumn, row, true);
-            else
-                SetMarker(digit, -1); // its row went with the bytes it held
-            return true;
-        }
-        return false;
+        ClearSelection(true);
+        const int row = GetMarker(digit);
+        if (row < GridRows())
+            FocusCell(GridGeometry::FirstHexColumn, row, true);
+        else
+            SetMarker(digit, -1); // its row went with the bytes it held
+        return true;
     }
-
-    if (Key == vk::Shift && Shift == ShiftState(ShiftFlag::Shift)) {
+    case EditorCommand::StartSelecting:
         if (!FSelecting)
             ClearSelection(true);
         FSelecting = true;
         return true;
+    default:
+        // The grid's own keys, and those HandleKeyDown has run already.
+        return false;
     }
-    return false;
 }
 
 void THexEditor::HandleComposedChar(std::uint8_t ch)
@@ -123,15 +174,48 @@ void THexEditor::HandleComposedChar(std::uint8_t ch)
 
 void THexEditor::HandleChar(std::uint8_t ch)
 {
+    const int keysBetween = std::exchange(m_keysSinceTyped, 0);
     const int offset = CellToOffset(CurrentCol(), CurrentRow());
-    if (offset >= GetDataSize() && !IsInsertMode())
-        return;
-    if (FInCharPane) {
-        TypeCharacter(ch, offset);
+    std::optional<int> digit;
+    bool accepted = offset < GetDataSize() || IsInsertMode();
+    if (accepted && FInCharPane) {
+        accepted = m_composedChar || TranslateFromAnsiChar(ch, FTranslation) >= 32;
+    } else if (accepted) {
+        digit = HexDigitValue(ch);
+        accepted = digit.has_value();
+    }
+    if (!accepted) {
+        // A character the pane cannot take is no part of a run of typing.
+        EndTypingRun();
         return;
     }
-    if (const auto digit = HexDigitValue(ch))
-        TypeHexDigit(*digit, offset);
+    // The character goes on the run of typing when nothing came between it
+    // and the one before but its own key: no other key, no cursor move, no
+    // other edit (the history would have moved).
+    const std::size_t before = FDocument.History().Position();
+    const bool goesOn = m_run.open && keysBetween <= 1 && before == m_run.position;
+    const bool joins = goesOn && m_run.recorded;
+    FDocument.BeginUnit(joins);
+    {
+        const Flagged typing(m_typing);
+        try {
+            if (FInCharPane)
+                TypeCharacter(ch, offset);
+            else
+                TypeHexDigit(*digit, offset);
+        } catch (...) {
+            FDocument.EndUnit();
+            EndTypingRun();
+            throw;
+        }
+    }
+    FDocument.EndUnit();
+    const std::size_t after = FDocument.History().Position();
+    // Redone, the run leaves the cursor where typing left it: after the
+    // character, not on it.
+    if (after != before)
+        FDocument.FinishEdit(CurrentView());
+    m_run = {true, joins || after != before, after};
 }
 
 void THexEditor::AdvanceAfterTyping()
@@ -148,8 +232,6 @@ void THexEditor::TypeCharacter(std::uint8_t ch, int offset)
     // A code typed on the keypad names a character of the OEM page, stored
     // as it is, control codes too.
     const std::uint8_t value = m_composedChar ? AnsiCharToOem(ch) : TranslateFromAnsiChar(ch, FTranslation);
-    if (value < 32 && !m_composedChar)
-        return;
     const bool insert = IsInsertMode();
     if (!insert)
         ClearSelection(true);

@@ -3,10 +3,13 @@
 // arms the selecting state, so that the drag selects from the pressed byte.
 #include "hexeditor/control/hex_editor.h"
 
+#include <QWheelEvent>
+
 namespace quorvane {
 
 void THexEditor::HandleMouseDown(Qt::MouseButton Button, ShiftState Shift, int X, int Y)
 {
+    EndTypingRun();
     TCustomGrid::HandleMouseDown(Button, Shift, X, Y);
     if (Button != Qt::LeftButton)
         return;
@@ -14,6 +17,13 @@ void THexEditor::HandleMouseDown(Qt::MouseButton Button, ShiftState Shift, int X
     if (Shift.Has(ShiftFlag::Double))
         return;
     FSelecting = true;
+}
+
+void THexEditor::wheelEvent(QWheelEvent *event)
+{
+    // The wheel moves the cursor by rows: typing after it starts anew.
+    EndTypingRun();
+    TCustomGrid::wheelEvent(event);
 }
 
 void THexEditor::HandleScroll(Qt::Orientation)

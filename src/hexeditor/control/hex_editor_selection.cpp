@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "hexeditor/control/hex_editor.h"
+#include "hexeditor/view/cursor_reading.h"
+#include "platform/posix/code_pages.h"
 #include "platform/toolkit/key_state.h"
 
 namespace quorvane {
@@ -108,6 +110,39 @@ void THexEditor::ExtendSelection(int OldCol, int OldRow, int NewCol, int NewRow)
     for (int i = 0; i < step.repaintCount; ++i)
         InvalidateLines(step.repaint[static_cast<std::size_t>(i)].from, step.repaint[static_cast<std::size_t>(i)].to);
     NotifyStateChanged();
+    NotifyAccessibleValue();
+}
+
+QString THexEditor::AccessibleCellText()
+{
+    CursorReading reading;
+    reading.offset = GetCursorPos();
+    CellToOffset(CurrentCol(), CurrentRow());
+    reading.charPane = FInCharPane;
+    reading.selected = SelLength();
+    if (GetDataSize() > 0) {
+        const std::uint8_t byte = FDocument.ReadByte(reading.offset);
+        reading.byte = byte;
+        reading.shown = AnsiToUnicode(TranslateToAnsiChar(byte, FTranslation, FMaskWhiteSpaces,
+                                                          static_cast<AnsiChar>(FMaskChar)));
+    }
+    return QString::fromStdString(CursorReadingText(reading));
+}
+
+int THexEditor::AccessibleValue()
+{
+    return GetCursorPos();
+}
+
+int THexEditor::AccessibleMaximum()
+{
+    return std::max(0, GetDataSize() - 1);
+}
+
+void THexEditor::SetAccessibleValue(int value)
+{
+    if (value >= 0 && value < GetDataSize())
+        SetSelStart(value);
 }
 
 void THexEditor::InvalidateLines(int FromOffset, int ToOffset)
@@ -167,6 +202,10 @@ void THexEditor::SetNoSizeChange(bool value)
 // it in the selecting state.
 bool THexEditor::AcceptCell(int ACol, int ARow)
 {
+    // Typing's own step to the next byte is part of its run; any other move
+    // ends it.
+    if (!m_typing)
+        EndTypingRun();
     const int size = GetDataSize();
     if (size < 1)
         return ACol == GridGeometry::FirstHexColumn && ARow == 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/toolkit/colors.h"
+#include "platform/toolkit/grid_accessible.h"
 #include "platform/toolkit/grid_canvas.h"
 
 namespace quorvane {
@@ -24,6 +25,7 @@ TCustomGrid::TCustomGrid(QWidget *parent)
     SetScrollBars(ssBoth);
     LayoutChanged();
     InitInput();
+    InstallGridAccessibleFactory();
 }
 
 TCustomGrid::~TCustomGrid() = default;
@@ -316,8 +318,10 @@ bool TCustomGrid::FocusCell(int col, int row, bool show)
         ScrollIntoView(col, row);
     InvalidateCell(oldCol, oldRow);
     InvalidateCell(col, row);
+    NotifyAccessibleValue();
     return true;
 }
+
 
 // --- repainting -------------------------------------------------------------
 

@@ -125,6 +125,19 @@ public:
     [[nodiscard]] Caret &GridCaret() { return m_caret; }
     [[nodiscard]] const Caret &GridCaret() const { return m_caret; }
 
+    // --- assistive technology (grid_accessible.h) ----------------------------
+    // What the current cell stands for, read out by a screen reader; here
+    // its column and row.
+    [[nodiscard]] virtual QString AccessibleCellText();
+    // The control's value as a number from 0 to AccessibleMaximum; here the
+    // current row, which SetAccessibleValue makes current.
+    [[nodiscard]] virtual int AccessibleValue();
+    [[nodiscard]] virtual int AccessibleMaximum();
+    virtual void SetAccessibleValue(int value);
+    // Tells assistive technology that the current cell, or what it shows,
+    // changed; a cell that became current is told by FocusCell itself.
+    void NotifyAccessibleValue();
+
     // --- events of the control model --------------------------------------
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;

@@ -3,6 +3,7 @@
 
 #include "interaction_fixture.h"
 #include "support/case_names.h"
+#include "support/scratch_folder.h"
 
 namespace quorvane {
 namespace {
@@ -75,6 +76,116 @@ INSTANTIATE_TEST_SUITE_P(
                       UndoKeysCase{"char dos ctrl y", Pane::Char, ttDos8, Qt::ControlModifier, Qt::Key_Y}),
     testing::CaseNameOf{});
 
+// Ctrl+Z after typing FFEE once left FF E5: each digit was a step of its own.
+TEST_F(HistoryTest, ATypedRunIsUndoneAndRedoneAtOnce)
+{
+    LoadCounting(40);
+    Put(CellOf(4, Pane::Hex));
+    Type("ffee");
+    ASSERT_EQ(Bytes()[4], 0xFF);
+    ASSERT_EQ(Bytes()[5], 0xEE);
+    const GridCell typedTo = Cursor();
+    Undo();
+    EXPECT_EQ(Bytes(), Counting(40));
+    EXPECT_EQ(Cursor(), CellOf(4, Pane::Hex));
+    EXPECT_FALSE(editor.Modified());
+    EXPECT_FALSE(editor.IsByteChanged(4));
+    EXPECT_FALSE(editor.CanUndo());
+    Redo();
+    EXPECT_EQ(Bytes()[4], 0xFF);
+    EXPECT_EQ(Bytes()[5], 0xEE);
+    EXPECT_TRUE(editor.IsByteChanged(5));
+    EXPECT_EQ(Cursor(), typedTo) << "where typing left the cursor";
+    EXPECT_TRUE(editor.Modified());
+}
+
+TEST_F(HistoryTest, ATypedRunNeverSpansASave)
+{
+    const testing::ScratchFolder folder("quorvane-history");
+    LoadCounting(40);
+    Put(CellOf(4, Pane::Hex));
+    Type("ff");
+    ASSERT_TRUE(editor.SaveToFile((folder.Path() / "saved.bin").string()));
+    Type("ee"); // the cursor did not move
+    Undo();
+    ByteList saved = Counting(40);
+    saved[4] = 0xFF;
+    EXPECT_EQ(Bytes(), saved);
+    EXPECT_FALSE(editor.Modified()) << "back at the saved state";
+    Undo();
+    EXPECT_EQ(Bytes(), Counting(40));
+    EXPECT_TRUE(editor.Modified());
+}
+
+TEST_F(HistoryTest, APasteIsOneStepThatRestoresCursorAndSelection)
+{
+    LoadCounting(40);
+    int beeps = 0;
+    editor.OnBeep = [&](QObject *) { ++beeps; };
+    Put(CellOf(0, Pane::Hex));
+    editor.SetSelStart(2);
+    editor.SetSelEnd(4);
+    const SelectionFields selection = editor.Selection();
+    ASSERT_TRUE(editor.PasteText("AA 03 CC DD"));
+    ByteList pasted = Counting(40);
+    pasted[2] = 0xAA;
+    pasted[4] = 0xCC;
+    pasted[5] = 0xDD;
+    EXPECT_EQ(Bytes(), pasted);
+    EXPECT_EQ(Cursor(), CellOf(6, Pane::Hex));
+    EXPECT_EQ(editor.SelLength(), 0);
+    // Marks on the bytes that changed, as typing them would set.
+    EXPECT_TRUE(editor.IsByteChanged(2));
+    EXPECT_FALSE(editor.IsByteChanged(3));
+    EXPECT_TRUE(editor.IsByteChanged(5));
+    Undo();
+    EXPECT_EQ(Bytes(), Counting(40));
+    EXPECT_EQ(Cursor(), CellOf(2, Pane::Hex));
+    EXPECT_EQ(editor.Selection(), selection);
+    EXPECT_FALSE(editor.IsByteChanged(2));
+    EXPECT_FALSE(editor.Modified());
+    Redo();
+    EXPECT_EQ(Bytes(), pasted);
+    EXPECT_EQ(Cursor(), CellOf(6, Pane::Hex));
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(HistoryTest, APasteTheGateOrTheEndRefusesBeepsAndWritesNothing)
+{
+    LoadCounting(8);
+    int beeps = 0;
+    editor.OnBeep = [&](QObject *) { ++beeps; };
+    editor.SetNoSizeChange(true);
+    // Overwriting keeps the size, so the gate lets it through.
+    Put(CellOf(6, Pane::Hex));
+    EXPECT_TRUE(editor.PasteText("AB CD"));
+    EXPECT_EQ(Bytes()[7], 0xCD);
+    EXPECT_EQ(Cursor(), CellOf(7, Pane::Hex)) << "on the last byte, as after typing";
+    const std::size_t steps = editor.Document().History().Position();
+    // Past the end, or not bytes at all: refused.
+    Put(CellOf(7, Pane::Hex));
+    EXPECT_FALSE(editor.PasteText("01 02"));
+    EXPECT_FALSE(editor.PasteText("0"));
+    Put(CellOf(7, Pane::Char));
+    EXPECT_FALSE(editor.PasteText("Ω"));
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(editor.Document().History().Position(), steps);
+    EXPECT_EQ(Bytes()[7], 0xCD);
+    // The same bytes again are no edit and no refusal.
+    Put(CellOf(6, Pane::Hex));
+    editor.SetNoSizeChange(false);
+    Undo();
+    ASSERT_FALSE(editor.Modified());
+    EXPECT_TRUE(editor.PasteText("06 07"));
+    EXPECT_FALSE(editor.Modified());
+    EXPECT_EQ(beeps, 3);
+    // An empty document has no byte to write over.
+    Load("");
+    EXPECT_FALSE(editor.PasteText("01"));
+    EXPECT_EQ(beeps, 4);
+    EXPECT_EQ(editor.GetDataSize(), 0);
+}
+
 TEST_F(HistoryTest, UndoOfADeleteRestoresSizeCursorAndSelection)
 {
     LoadCounting(40);
@@ -106,6 +217,7 @@ TEST_F(HistoryTest, InsertStateEditsAreStepsAndUndoToTheSavedStateClearsModified
     Type("12"); // overwrites a nibble, appends a zero byte, fills it
     ASSERT_EQ(Bytes(), (ByteList{0, 1, 2, 3, 4, 5, 6, 0x01, 0x20}));
     ASSERT_EQ(editor.Document().History().Position(), 3U);
+    EXPECT_EQ(editor.Document().History().UnitStart(), 0U) << "one run of typing";
     Key(Qt::Key_Backspace);
     const ByteList edited = Bytes();
     while (editor.CanUndo())

@@ -1,14 +1,18 @@
-// A long random run of keys, typing and mouse actions applied to the control
-// and, for their effect on the bytes, to a plain byte vector. After every
-// step the document must equal the vector, and cursor and selection must lie
-// on its bytes. Undo and redo take whole actions back and forth among the
-// states the vector went through; at the end, undoing everything gives the
-// loaded bytes and redoing everything the last ones.
+// A long random run of keys, typing, copy and paste and mouse actions applied
+// to the control and, for their effect on the bytes, to a plain byte vector.
+// After every step the document must equal the vector, and cursor and
+// selection must lie on its bytes. One undo or redo takes one unit back or
+// forth among the states the vector went through: an action, or a run of
+// typed characters with no other action between them. At the end, undoing
+// everything gives the loaded bytes and redoing everything the last ones.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <deque>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -38,14 +42,20 @@ public:
         int selLength;
     };
 
+    // Whether the pane takes the character at all (ANSI translation).
+    [[nodiscard]] bool Takes(std::uint8_t ch, const Before &b) const
+    {
+        if (b.cursor >= Size() && !b.insert)
+            return false;
+        return b.charPane ? ch >= 32 : HexDigitValue(ch).has_value();
+    }
+
     void Typed(std::uint8_t ch, const Before &b)
     {
         const int n = Size();
-        if (b.cursor >= n && !b.insert)
+        if (!Takes(ch, b))
             return;
         if (b.charPane) {
-            if (ch < 32)
-                return;
             if (!b.insert)
                 bytes[At(b.cursor)] = ch;
             else if (b.selLength > 0)
@@ -105,7 +115,30 @@ public:
             Erase(cursor - 1, 1);
     }
 
-    // ReplaceSelection, as a paste would use it.
+    // Ctrl+V of bytes (nothing when the text was none): over the bytes at
+    // the cursor, refused past the end; in the insert state as one typed
+    // byte would go. False when refused.
+    bool Pasted(const std::optional<ByteList> &buffer, const Before &b)
+    {
+        if (!buffer)
+            return false;
+        const int count = static_cast<int>(buffer->size());
+        if (!b.insert) {
+            if (b.cursor + count > Size())
+                return false;
+            std::copy(buffer->begin(), buffer->end(), bytes.begin() + b.cursor);
+            return true;
+        }
+        if (Size() == 0 || b.selLength == 0) {
+            bytes.insert(bytes.begin() + b.cursor, buffer->begin(), buffer->end());
+            return true;
+        }
+        Erase(b.selFirst, b.selLength);
+        bytes.insert(bytes.begin() + b.selFirst, buffer->begin(), buffer->end());
+        return true;
+    }
+
+    // ReplaceSelection called by a program.
     void Paste(const ByteList &buffer, const Before &b)
     {
         if (b.selLength == 0) {
@@ -139,6 +172,12 @@ protected:
     std::mt19937 random{GetParam()};
     ByteModel model;
     std::deque<std::string> recent; // the last actions, for the failure message
+    int beeps = 0;
+    // How often the run met the cases it is about.
+    int joins = 0;
+    int pastes = 0;
+    int refusedPastes = 0;
+    int copies = 0;
 
     // The model's bytes after each action that made history steps, with the
     // history's position then; `now` is the one the document is at.
@@ -149,29 +188,46 @@ protected:
     std::vector<Moment> timeline;
     std::size_t now = 0;
 
+    // The run of typing the last action left open, and whether it made
+    // steps yet: the next typed character joins their unit.
+    bool runOpen = false;
+    bool runRecorded = false;
+    std::optional<std::string> unitBroken; // set when an action's steps joined wrongly
+
     std::size_t Position() { return editor.Document().History().Position(); }
 
-    void AfterAction()
+    // `typed`: the action was a character the pane took; `neutral`: it
+    // leaves a run as it was (a property set by a program).
+    void AfterAction(std::size_t before, bool typed, bool neutral)
     {
         const std::size_t position = Position();
-        if (position == timeline[now].position)
+        const bool stepped = position != before;
+        const bool expectJoin = typed && runOpen && runRecorded && stepped;
+        // One undo from here goes back to where the unit began.
+        const bool joined = stepped && editor.Document().History().UnitStart() < before;
+        if (joined != expectJoin)
+            unitBroken = std::string(joined ? "joined the unit before it" : "did not join the typing run");
+        joins += joined ? 1 : 0;
+        if (!neutral) {
+            runRecorded = typed && ((runOpen && runRecorded) || stepped);
+            runOpen = typed;
+        }
+        if (!stepped)
             return;
         timeline.resize(now + 1);
+        if (joined) {
+            timeline[now] = {position, model.bytes};
+            return;
+        }
         timeline.push_back({position, model.bytes});
         ++now;
     }
 
-    // Presses key until the history reaches position; false when a press
-    // does not move it.
+    // One press of key must bring the history to position.
     bool StepHistoryTo(std::size_t position, Qt::Key key, Qt::KeyboardModifiers mods)
     {
-        while (Position() != position) {
-            const std::size_t before = Position();
-            Key(key, mods);
-            if (Position() == before)
-                return false;
-        }
-        return true;
+        Key(key, mods);
+        return Position() == position;
     }
 
     // One action back or forth; NoSizeChange may refuse a step, so none is
@@ -196,6 +252,62 @@ protected:
             return true;
         }
         return false;
+    }
+
+    // Text for Ctrl+V in the cursor's pane and the bytes it stands for;
+    // now and then text that is no bytes.
+    std::pair<std::string, std::optional<ByteList>> PasteText(bool charPane)
+    {
+        ByteList bytes(static_cast<std::size_t>(Uniform(1, 20)));
+        std::string text;
+        if (charPane) {
+            static const char kTypable[] = "ABCxyz019 !~.";
+            for (std::uint8_t &byte : bytes) {
+                byte = static_cast<std::uint8_t>(kTypable[Uniform(0, static_cast<int>(sizeof(kTypable)) - 2)]);
+                text += static_cast<char>(byte);
+            }
+            if (Chance(15))
+                return {text + "\n", std::nullopt}; // a line end cannot be typed
+            return {text, bytes};
+        }
+        static const char *const kBlanks[] = {"", " ", "  ", "\n"};
+        for (std::uint8_t &byte : bytes) {
+            byte = static_cast<std::uint8_t>(Uniform(0, 255));
+            char pair[3];
+            std::snprintf(pair, sizeof pair, Chance(50) ? "%02X" : "%02x", byte);
+            text += pair;
+            text += kBlanks[Uniform(0, 3)];
+        }
+        if (Chance(15))
+            return {text + (Chance(50) ? "?" : "G1"), std::nullopt};
+        return {text, bytes};
+    }
+
+    // What Ctrl+C must have put on the clipboard for the model's selection.
+    std::optional<std::string> CopyBroken(const ByteModel::Before &b)
+    {
+        const QString copied = QGuiApplication::clipboard()->text();
+        const auto first = model.bytes.begin() + b.selFirst;
+        const ByteList selected(first, first + b.selLength);
+        if (!b.charPane) {
+            QString expected;
+            for (const std::uint8_t byte : selected)
+                expected += QStringLiteral("%1 ").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+            expected.chop(1);
+            if (copied != expected)
+                return "copied \"" + copied.toStdString() + "\", not \"" + expected.toStdString() + "\"";
+            return std::nullopt;
+        }
+        if (copied.size() != b.selLength)
+            return "copied " + std::to_string(copied.size()) + " characters of " + std::to_string(b.selLength);
+        for (int i = 0; i < b.selLength; ++i) {
+            const std::uint8_t byte = selected[static_cast<std::size_t>(i)];
+            // Below 0x20 the pane shows its mask; from 0xA0 on Windows-1252 is Latin-1.
+            const char16_t shown = byte < 0x20 ? u'.' : byte;
+            if ((byte < 0x80 || byte >= 0xA0) && copied[i] != QChar(shown))
+                return "copied character " + std::to_string(i) + " wrong";
+        }
+        return std::nullopt;
     }
 
     int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
@@ -235,13 +347,38 @@ protected:
                                          Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_Tab, Qt::Key_PageDown};
         static const char kTyped[] = "0123456789abcdefABCDEFxyzXYZ !~.";
         const ByteModel::Before before = StateBefore();
+        const std::size_t positionBefore = Position();
         const int kind = Uniform(0, 99);
         std::ostringstream what;
         if (Chance(8) && UndoOrRedoAction(what)) {
+            runOpen = false;
             Note(what.str());
             return;
         }
-        if (kind < 28) {
+        bool typed = false;
+        bool neutral = false;
+        if (Chance(6)) {
+            const auto [text, bytes] = PasteText(before.charPane);
+            what << "paste \"" << text << "\"";
+            QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+            const int beepsBefore = beeps;
+            Key(Qt::Key_V, Qt::ControlModifier);
+            const bool pasted = model.Pasted(bytes, before);
+            if (!pasted && beeps != beepsBefore + 1)
+                unitBroken = std::string("a refused paste did not beep");
+            (pasted ? pastes : refusedPastes) += 1;
+        } else if (Chance(4)) {
+            what << "copy";
+            QGuiApplication::clipboard()->setText(QStringLiteral("unchanged"));
+            Key(Qt::Key_C, Qt::ControlModifier);
+            if (before.selLength > 0) {
+                ++copies;
+                if (auto broken = CopyBroken(before))
+                    unitBroken = *broken;
+            } else if (QGuiApplication::clipboard()->text() != QStringLiteral("unchanged")) {
+                unitBroken = std::string("a copy of nothing changed the clipboard");
+            }
+        } else if (kind < 28) {
             const Qt::Key key = kMoves[Uniform(0, std::size(kMoves) - 1)];
             const Qt::KeyboardModifiers mods = Chance(35) ? Qt::ShiftModifier
                                                : Chance(15) ? Qt::ControlModifier
@@ -252,6 +389,7 @@ protected:
             const char ch = kTyped[Uniform(0, static_cast<int>(sizeof(kTyped)) - 2)];
             what << "type '" << ch << "'";
             Type(QString(QChar(ch)));
+            typed = model.Takes(static_cast<std::uint8_t>(ch), before);
             model.Typed(static_cast<std::uint8_t>(ch), before);
         } else if (kind < 65) {
             ByteList buffer(static_cast<std::size_t>(Uniform(1, 24)));
@@ -304,14 +442,17 @@ protected:
             editor.SetNoSizeChange(on);
             if (!on)
                 editor.SetAllowInsertMode(true);
+            neutral = true;
         }
         Note(what.str());
-        AfterAction();
+        AfterAction(positionBefore, typed, neutral);
     }
 
     // Returns a description of the first broken rule, or nothing.
     std::optional<std::string> Broken()
     {
+        if (unitBroken)
+            return unitBroken;
         const int n = model.Size();
         if (editor.GetDataSize() != n)
             return "size " + std::to_string(editor.GetDataSize()) + ", model " + std::to_string(n);
@@ -354,6 +495,7 @@ TEST_P(ModelTest, RandomActionsKeepTheDocumentEqualToTheModel)
         model.bytes.push_back(static_cast<std::uint8_t>(Uniform(0, 255)));
     Load(std::string(model.bytes.begin(), model.bytes.end()));
     editor.SetAllowInsertMode(true);
+    editor.OnBeep = [this](QObject *) { ++beeps; };
     const ByteList loaded = model.bytes;
     timeline.push_back({0, loaded});
 
@@ -370,8 +512,13 @@ TEST_P(ModelTest, RandomActionsKeepTheDocumentEqualToTheModel)
                    << trail.str();
         }
     }
-    // The run must have reached documents of several rows.
+    // The run must have reached documents of several rows, and met typing
+    // runs, pastes written and refused, and copies of a selection.
     EXPECT_GT(largest, 48);
+    EXPECT_GT(joins, 50);
+    EXPECT_GT(pastes, 20);
+    EXPECT_GT(refusedPastes, 20);
+    EXPECT_GT(copies, 5);
 
     editor.SetNoSizeChange(false);
     while (editor.CanUndo())

@@ -169,7 +169,7 @@ TEST_F(UnsavedTest, CtrlSSavesAndTheButtonsNameTheirKeys)
     QTest::keyClick(form->He, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(saved).at(3), '\xAB');
     EXPECT_FALSE(form->He->Modified());
-    // Again after undo and redo.
+    // Again after undo and redo: the two typed digits go and come back as one.
     QTest::keyClick(form->He, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(form->He, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(form->He, Qt::Key_Z, Qt::ControlModifier);
@@ -177,7 +177,7 @@ TEST_F(UnsavedTest, CtrlSSavesAndTheButtonsNameTheirKeys)
     dialogs.Choose(again);
     QTest::keyClick(form->He, Qt::Key_S, Qt::ControlModifier);
     const auto original = static_cast<char>(ImageBuilder(64).Bytes()[3]);
-    EXPECT_EQ(ReadFile(again).at(3), static_cast<char>(0xA0 | (original & 0x0F)));
+    EXPECT_EQ(ReadFile(again).at(3), original);
     // The editor's own Ctrl keys keep their meaning: Ctrl+T still switches panes.
     const int col = form->He->CurrentCol();
     QTest::keyClick(form->He, Qt::Key_T, Qt::ControlModifier);
