@@ -18,16 +18,14 @@ namespace quorvane::cli {
 
 namespace {
 
-// DIR/NAME.TXT for IMAGE .../NAME.EXT, as the window's Extract adds .TXT.
+// DIR/NAME.TXT for IMAGE .../NAME.EXT, the name the window's Extract proposes.
 std::string ExportPathIn(const std::string &directory, const std::string &image)
 {
-    std::string name = image == "-" ? std::string("stdin") : image.substr(image.rfind('/') + 1);
-    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
-        name.erase(dot);
+    const std::string name = image == "-" ? std::string("stdin") : image.substr(image.rfind('/') + 1);
     std::string path = directory;
     if (!path.ends_with('/'))
         path += '/';
-    return path + name + ".TXT";
+    return path + ExportFileName(name);
 }
 
 class ExportWriter {

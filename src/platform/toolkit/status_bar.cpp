@@ -50,6 +50,12 @@ void StatusBar::SetPanelText(int index, const QString &text)
     panel->setToolTip(text);
 }
 
+void StatusBar::SetPanelDescription(int index, const QString &description)
+{
+    CheckIndex(index, m_panels.size());
+    m_panels[static_cast<std::size_t>(index)]->setAccessibleDescription(description);
+}
+
 QString StatusBar::PanelToolTip(int index) const
 {
     CheckIndex(index, m_panels.size());

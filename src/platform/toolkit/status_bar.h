@@ -21,6 +21,9 @@ public:
     void SetPanelText(int index, const QString &text);
     [[nodiscard]] int PanelWidth(int index) const;
     [[nodiscard]] QString PanelToolTip(int index) const;
+    // What the panel shows, for assistive technology, which reads its text
+    // as its name.
+    void SetPanelDescription(int index, const QString &description);
 
 private:
     std::vector<QLabel *> m_panels;

@@ -63,6 +63,14 @@ std::vector<CutRecord> ForEachExportedField(std::span<const std::uint8_t> image,
 
 } // namespace
 
+std::string ExportFileName(std::string_view imageFileName)
+{
+    std::string name(imageFileName);
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name + ".TXT";
+}
+
 std::string FieldExport::FileBytes() const
 {
     std::string bytes;

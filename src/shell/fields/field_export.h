@@ -60,4 +60,10 @@ inline constexpr std::size_t kExportPiece = std::size_t{1} << 16;
 // records cut by the image's end.
 [[nodiscard]] std::vector<CutRecord> WriteExport(std::span<const std::uint8_t> image, const ExportSink &sink);
 
+// The name an export of an image is given: the image's file name with its
+// last extension, if it has one, replaced by .TXT ("phone.bin" ->
+// "phone.TXT", "dump" -> "dump.TXT", ".bin" -> ".bin.TXT"). Both the
+// window's proposal and quorvane-cli's -d DIR use it.
+[[nodiscard]] std::string ExportFileName(std::string_view imageFileName);
+
 } // namespace quorvane

@@ -235,6 +235,8 @@ void TForm1::CreateControls()
     Status->AddPanel(50);
     layout->addWidget(Status, 0);
 
+    NameForAssistiveTechnology();
+
     Open.Filter = kBinFilter;
 
     Save.Filter = kBinFilter;
@@ -258,12 +260,38 @@ void TForm1::CreateControls()
     Edit1->installEventFilter(this);
 }
 
+void TForm1::NameForAssistiveTechnology()
+{
+    // Read out by screen readers; nothing on the screen changes.
+    Panel1->setAccessibleName(QStringLiteral("Report and commands"));
+    Memo1->setAccessibleName(QStringLiteral("Report"));
+    Bar1->setAccessibleName(QStringLiteral("Progress"));
+    SpeedButton2->setAccessibleName(QStringLiteral("Open"));
+    SpeedButton3->setAccessibleName(QStringLiteral("Save"));
+    SpeedButton4->setAccessibleName(QStringLiteral("Extract"));
+    SpeedButton4->setAccessibleDescription(QStringLiteral("Extract every field to a TXT file for Varsolen"));
+    Edit1->setAccessibleName(QStringLiteral("Field number"));
+    Edit1->setAccessibleDescription(QStringLiteral("Decimal, or hexadecimal with $, x or 0x; Enter finds the field"));
+    SpeedButton1->setAccessibleName(QStringLiteral("Find Field"));
+    Splitter1->setAccessibleName(QStringLiteral("Report and editor"));
+    Panel2->setAccessibleName(QStringLiteral("Editor"));
+    He->setAccessibleName(QStringLiteral("Hex editor"));
+    Status->setAccessibleName(QStringLiteral("Status bar"));
+    const QString panels[] = {QStringLiteral("File"), QStringLiteral("Size"), QStringLiteral("Cursor address"),
+                              QStringLiteral("Selection size")};
+    for (int i = 0; i < 4; ++i)
+        Status->SetPanelDescription(i, panels[i]);
+}
+
 void TForm1::ConnectHandlers()
 {
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton2Click(); }); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton4Click(); }); });
+    // Enter in the number box is a click on the button beside it.
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Guarded([this] { SpeedButton1Click(); }); });
+    He->OnBeep = [this](QObject *) { m_dialogs->Beep(); };
     He->OnClick = [this](QObject *) { Guarded([this] { HeClick(); }); };
     He->OnMouseUp = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         Guarded([this] { HeMouseUp(); });

@@ -135,6 +135,8 @@ protected:
 
 private:
     void CreateControls();
+    // Accessible names and descriptions of the controls.
+    void NameForAssistiveTechnology();
     void ConnectHandlers();
     // Runs a handler under the standard error box.
     void Guarded(const std::function<void()> &handler);
@@ -146,14 +148,16 @@ private:
     // again: the user hears of the first once.
     void ProtectionChanged();
     void ResizeEditor();
+    // Binds the rows of WindowShortcuts (main_window_shortcuts.h).
     void CreateShortcuts();
-    void CreateNavigationShortcuts();
     // The image changed (Open, recovery): its list of fields is made anew.
     void ImageChanged();
     // The Fields dialog's rows from m_fields and infos.ini as it is now.
     void RefreshFieldsDialog();
     // The note for a command that needs an image before one is open.
     [[nodiscard]] static const QString &OpenFirstText();
+    // Extract's dialog is to propose NAME.TXT beside the image NAME.EXT.
+    void ProposeExportName(const QString &imageName);
     // Remembers which file on disk the document now matches.
     void DocumentMatchesFile(const QString &fileName, std::optional<FileIdentity> identity);
     // False when fileName is the document's own file, changed on disk since

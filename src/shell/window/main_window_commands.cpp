@@ -15,7 +15,9 @@
 #include "shell/fields/number_text.h"
 #include "shell/fields/profile_reader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -94,14 +96,22 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     Status->SetPanelText(0, fileName);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     DocumentMatchesFile(fileName, identity);
-    // Save proposes the open file's name in its folder.
+    // Save proposes the open file's name in its folder, Extract its export.
     Save.FileName = fileName;
+    ProposeExportName(fileName);
     if (m_image.Outcome() == FillOutcome::Truncated) {
         m_dialogs->ShowMessage(this, MessageKind::Information,
                                QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
                                               "but Find Field and Extract cover only its first %1 bytes.")
                                    .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(ImageCapacity)));
     }
+}
+
+void TForm1::ProposeExportName(const QString &imageName)
+{
+    const QFileInfo image(imageName);
+    const std::string name = ExportFileName(QFile::encodeName(image.fileName()).toStdString());
+    SaveDialog1.FileName = image.absoluteDir().filePath(QFile::decodeName(name.c_str()));
 }
 
 void TForm1::SpeedButton3Click()

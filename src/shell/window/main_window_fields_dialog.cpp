@@ -152,10 +152,12 @@ FieldsDialog::FieldsDialog(QWidget *parent) : QDialog(parent)
 
     Filter = new QLineEdit(this);
     Filter->setObjectName(QStringLiteral("Filter"));
+    Filter->setAccessibleName(QStringLiteral("Filter"));
     Filter->setPlaceholderText(QStringLiteral("Id or a word of the description"));
     Filter->setClearButtonEnabled(true);
     Table = new QTableView(this);
     Table->setObjectName(QStringLiteral("Table"));
+    Table->setAccessibleName(QStringLiteral("Fields"));
     Table->setModel(m_filter);
     Table->setSortingEnabled(true);
     Table->sortByColumn(kAddress, Qt::AscendingOrder);

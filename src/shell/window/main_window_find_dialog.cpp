@@ -28,6 +28,7 @@ FindDialog::FindDialog(QWidget *parent) : NoteDialog(parent, QStringLiteral("Fin
 {
     Pattern = new QLineEdit(this);
     Pattern->setObjectName(QStringLiteral("Pattern"));
+    Pattern->setAccessibleName(QStringLiteral("Bytes or text to find"));
     Pattern->setPlaceholderText(QStringLiteral("0A 1B ?? 2C"));
     Pattern->setMinimumWidth(280);
     Pattern->setMaxLength(kPatternBoxLength);

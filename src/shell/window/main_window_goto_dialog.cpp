@@ -15,6 +15,7 @@ GoToDialog::GoToDialog(QWidget *parent)
     Hint->setWordWrap(true);
     Offset = new QLineEdit(this);
     Offset->setObjectName(QStringLiteral("Offset"));
+    Offset->setAccessibleName(QStringLiteral("Offset"));
     Offset->setMinimumWidth(240);
     GoButton = new QPushButton(QStringLiteral("&Go"), this);
     GoButton->setDefault(true);

@@ -47,6 +47,7 @@ InspectorDialog::InspectorDialog(QWidget *parent, THexEditor &editor)
         // the dialog unless the text outgrows them.
         auto *value = new QLineEdit(this);
         value->setObjectName(QString::fromUtf8(row.key.data(), static_cast<qsizetype>(row.key.size())));
+        value->setAccessibleName(label->text());
         value->setReadOnly(true);
         value->setFrame(false);
         // At the left whatever the bytes decode to: a right-to-left letter

@@ -1,7 +1,8 @@
 // The window's ways into the document beyond Find Field: Find, Go to offset
-// and the list of every field. Each command is a keyboard shortcut with a
-// small dialog; the searching, reading of offsets and listing are the
-// core's, and a field row ends in Find Field itself.
+// and the list of every field. Each command is a keyboard shortcut
+// (main_window_shortcuts.h) with a small dialog; the searching, reading of
+// offsets and listing are the core's, and a field row ends in Find Field
+// itself.
 #include "shell/window/main_window.h"
 
 #include "hexeditor/control/hex_editor.h"
@@ -9,7 +10,6 @@
 #include "shell/window/main_window_fields_dialog.h"
 #include "shell/window/main_window_find_dialog.h"
 #include "shell/window/main_window_goto_dialog.h"
-#include "shell/window/main_window_inspector_dialog.h"
 #include "shell/window/main_window_progress.h"
 #include "shell/fields/offset_entry.h"
 #include "shell/fields/profile_reader.h"
@@ -17,23 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QShortcut>
 
 namespace quorvane {
-
-void TForm1::CreateNavigationShortcuts()
-{
-    const auto add = [this](QKeySequence keys, auto handler) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, handler] { Guarded([this, handler] { handler(); }); });
-    };
-    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { FindCommand(); });
-    add(QKeySequence(Qt::Key_F3), [this] { FindAgain(SearchDirection::Forward); });
-    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { FindAgain(SearchDirection::Backward); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GoToCommand(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { FieldsCommand(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { InspectorCommand(*this); });
-}
 
 void TForm1::ImageChanged()
 {

@@ -98,8 +98,10 @@ bool TForm1::OfferLeftover(Leftover &leftover)
     // The file on disk is compared with the state the record gives, so a
     // save over a file that changed since the edits were made asks first.
     DocumentMatchesFile(image.empty() ? QString() : name, leftover.record ? leftover.record->image : std::nullopt);
-    if (!image.empty())
+    if (!image.empty()) {
         Save.FileName = name;
+        ProposeExportName(name);
+    }
     Status->SetPanelText(0, name);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
     return true;

@@ -5,6 +5,7 @@
 
 #include "hexeditor/control/hex_editor.h"
 #include "platform/toolkit/error_box.h"
+#include "shell/window/main_window_shortcuts.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -96,13 +97,12 @@ void TForm1::CreateShortcuts()
 {
     // Shortcuts of the window, not of the editor: they work wherever the
     // focus is, and the editor's own keys never see them.
-    auto *open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(open, &QShortcut::activated, this, [this] { Guarded([this] { SpeedButton2Click(); }); });
-    auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(save, &QShortcut::activated, this, [this] { Guarded([this] { SpeedButton3Click(); }); });
+    for (const WindowShortcut &row : WindowShortcuts()) {
+        auto *shortcut = new QShortcut(row.keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, &row] { Guarded([this, &row] { row.run(*this); }); });
+    }
     SpeedButton2->setToolTip(QStringLiteral("Open (Ctrl+O)"));
     SpeedButton3->setToolTip(QStringLiteral("Save (Ctrl+S)"));
-    CreateNavigationShortcuts();
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "platform/toolkit/status_bar.h"
 #include "shell/fields/field_export.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -135,6 +136,43 @@ TEST_F(FindExtractTest, ExtractWritesWhatTheCoreExportsAndMovesTheBar)
         expectedPositions.push_back(id);
     expectedPositions.push_back(0);
     EXPECT_EQ(positions, expectedPositions);
+}
+
+TEST_F(FindExtractTest, EnterInTheNumberBoxIsFindField)
+{
+    OpenImage();
+    form->Edit1->setText(QStringLiteral("251"));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_EQ(MemoLines().value(0), QStringLiteral("Field: 251"));
+    EXPECT_EQ(form->He->SelStart(), 0x1238);
+    EXPECT_EQ(dialogs.beeps, 1);
+}
+
+// As Save proposes the open file, Extract proposes NAME.TXT beside it; a
+// name chosen once is proposed again until the next Open.
+TEST_F(FindExtractTest, ExtractProposesTheImagesNameWithTxtInItsFolder)
+{
+    const QString dumps = Path("dumps");
+    ASSERT_TRUE(QDir().mkpath(dumps));
+    const QString dump = WriteFile("dumps/nokia.3310.bin", image);
+    OpenThroughButton(dump);
+    dialogs.Cancel();
+    QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(dialogs.requests.back().initialFileName, QDir(dumps).filePath(QStringLiteral("nokia.3310.TXT")));
+    dialogs.Choose(Path("elsewhere.TXT"));
+    QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+    dialogs.Cancel();
+    QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+    EXPECT_EQ(dialogs.requests.back().initialFileName, Path("elsewhere.TXT"));
+    OpenImage();
+    dialogs.Cancel();
+    QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+    EXPECT_EQ(dialogs.requests.back().initialFileName, Path("phone.TXT"));
+    // Save's proposal stays the image itself.
+    dialogs.Cancel();
+    QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(dialogs.requests.back().initialFileName, imagePath);
 }
 
 TEST_F(FindExtractTest, ExtractReplacesAnExistingFile)

@@ -13,7 +13,7 @@
 namespace quorvane::testing {
 namespace {
 
-enum class Action { Close, OpenButton, Drop, CtrlO };
+enum class Action { Close, CtrlQ, OpenButton, Drop, CtrlO };
 
 // What the question was answered with; Unmodified: the document was not
 // changed and nothing may be asked.
@@ -52,6 +52,10 @@ protected:
     {
         switch (action) {
         case Action::Close: return form->close();
+        case Action::CtrlQ:
+            Activate();
+            QTest::keyClick(form->He, Qt::Key_Q, Qt::ControlModifier);
+            return !form->isVisible();
         case Action::OpenButton:
             dialogs.Choose(m_second);
             QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
@@ -137,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"close cancel", Action::Close, Reply::Cancel},
                       QuestionCase{"close save dialog cancelled", Action::Close, Reply::SaveDialogCancelled},
                       QuestionCase{"close unmodified", Action::Close, Reply::Unmodified},
+                      QuestionCase{"ctrl q save", Action::CtrlQ, Reply::Save},
+                      QuestionCase{"ctrl q discard", Action::CtrlQ, Reply::Discard},
+                      QuestionCase{"ctrl q cancel", Action::CtrlQ, Reply::Cancel},
+                      QuestionCase{"ctrl q unmodified", Action::CtrlQ, Reply::Unmodified},
                       QuestionCase{"open save", Action::OpenButton, Reply::Save},
                       QuestionCase{"open discard", Action::OpenButton, Reply::Discard},
                       QuestionCase{"open cancel", Action::OpenButton, Reply::Cancel},
