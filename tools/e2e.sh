@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # End-to-end run of the real program under a virtual X server, driven with
 # real X input (xdotool) the way a user would: open a generated image
-# through the Open dialog, find field 251, export all fields, type hex
-# digits over the found field, save, edit again and save to the same name
-# (which makes the backup), then type, delete, undo and redo and save with
+# through the Open dialog, find field 251, export all fields (the dialog
+# proposing phone.TXT), type hex digits over the found field, save, edit
+# again and save to the same name (which makes the backup), then type,
+# delete, undo (the typed digits with one Ctrl+Z) and redo and save with
 # Ctrl+S; go to an offset (Ctrl+G) and type there, find a byte pattern
 # (Ctrl+F) and take field 251 from the list of fields (Ctrl+L), reading the
 # status bar and the memo through X selections; the inspector (Ctrl+I)
 # follows Go to onto field 0 and its rows, copied, are compared with
-# quorvane-cli inspect's; a last edit makes Ctrl+O ask before dropping it.
+# quorvane-cli inspect's; the field's bytes are copied (Ctrl+C), pasted at
+# another offset (Ctrl+V), typed over and the typing undone with one Ctrl+Z;
+# F1 lists the keys; a last edit makes Ctrl+O ask before dropping it.
 # The files written are then compared with bytes worked out without the
 # window: the export with quorvane-cli's, the saved image with the
 # generated one patched at the address quorvane-cli reports.
@@ -126,6 +129,17 @@ click_edit_box() {
 }
 status_y=485
 
+# The name a file dialog titled $1 proposes, copied from its name box.
+file_dialog_name() {
+  wait_for 10 visible_named "$1" || fail "no dialog \"$1\""
+  local dialog
+  dialog=$(xdotool search --onlyvisible --name "$1" | head -n1)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.2
+  xdotool key ctrl+a ctrl+c
+  sleep 0.2
+  xclip -o -selection clipboard 2>/dev/null
+}
 # Answers a file dialog titled $1 with the path $2.
 answer_file_dialog() {
   wait_for 10 visible_named "$1" || fail "no dialog \"$1\""
@@ -184,6 +198,8 @@ sleep 0.3
 
 say "export through the Extract dialog"
 click_extract
+proposed=$(file_dialog_name '^Save As$')
+[[ $proposed == phone.TXT ]] || fail "Extract proposed \"$proposed\", not phone.TXT"
 answer_file_dialog '^Save As$' "$work/export.txt"
 wait_dialog_gone '^Save As$'
 wait_for 10 test -s "$work/export.txt" || fail "no export file"
@@ -230,13 +246,14 @@ sleep 0.2
 xdotool type --delay 20 "$typed"
 xdotool key ctrl+Delete # the byte after the one typed
 sleep 0.1
-for key in ctrl+z ctrl+z ctrl+z; do xdotool key "$key"; done # the delete and both digits
+# The delete, then both digits at once: they were typed one after the other.
+for key in ctrl+z ctrl+z; do xdotool key "$key"; done
 sleep 0.2
 xdotool key ctrl+s
 answer_file_dialog '^Save As$' "$work/undone.bin"
 wait_dialog_gone '^Save As$'
 wait_for 10 cmp -s "$work/undone.bin" "$work/expected-second.bin" || fail "undo did not bring back the bytes of the second save"
-for key in ctrl+y ctrl+shift+z ctrl+y; do xdotool key "$key"; done # both digits and the delete again
+for key in ctrl+y ctrl+shift+z; do xdotool key "$key"; done # both digits and the delete again
 sleep 0.3
 # Without a window manager the window is not made active again when the
 # dialog closes; a click does that, as it would for a user.
@@ -335,6 +352,53 @@ answer_file_dialog '^Save As$' "$work/nav.bin"
 wait_dialog_gone '^Save As$'
 wait_for 10 cmp -s "$work/nav.bin" "$work/expected-nav.bin" || fail "the byte typed after Go to is not at 0x20"
 
+say "copy field 251's bytes, paste them at \$40, type over them and undo the typing with one Ctrl+Z"
+click_edit_box
+xdotool key ctrl+a
+xdotool type --delay 5 251
+click_find # selects the field's data bytes, the cursor on the first
+sleep 0.3
+click_edit_box
+xdotool key Tab
+sleep 0.2
+xdotool key ctrl+c
+sleep 0.3
+field_hex=$(od -An -tx1 -j "$addr" -N3 "$work/expected-nav.bin" | tr -s ' ' | sed 's/^ //; s/ $//' | tr a-f A-F)
+copied=$(xclip -o -selection clipboard 2>/dev/null)
+[[ $copied == "$field_hex" ]] || fail "Ctrl+C copied \"$copied\", not the field's bytes \"$field_hex\""
+shortcut_opens ctrl+g '^Go to offset$' || fail "no Go to dialog"
+activate_named '^Go to offset$'
+xdotool type --delay 5 '$40'
+xdotool key Return
+wait_dialog_gone '^Go to offset$'
+click_edit_box
+xdotool key Tab # the cursor stays where Go to put it
+sleep 0.2
+xdotool key ctrl+v
+sleep 0.2
+# Four digits over the two bytes after the pasted ones, each differing from
+# the digit there, then one Ctrl+Z for all four.
+run=$(od -An -tu1 -j $((0x43)) -N2 "$work/expected-nav.bin" |
+  awk '{ for (i = 1; i <= 2; i++) printf "%x%x", (int($i / 16) + 1) % 16, ($i % 16 + 1) % 16 }')
+xdotool type --delay 20 "$run"
+sleep 0.1
+xdotool key ctrl+z
+sleep 0.2
+xdotool key ctrl+s
+answer_file_dialog '^Save As$' "$work/pasted.bin"
+wait_dialog_gone '^Save As$'
+cp "$work/expected-nav.bin" "$work/expected-pasted.bin"
+patch "$work/expected-pasted.bin" "$(printf '\\x%s' $field_hex)" $((0x40))
+wait_for 10 cmp -s "$work/pasted.bin" "$work/expected-pasted.bin" ||
+  fail "the pasted image differs: the paste or one Ctrl+Z for the typed run went wrong"
+
+say "F1 lists the keyboard commands"
+click_edit_box
+shortcut_opens F1 '^Keyboard commands$' || fail "F1 showed no list of keyboard commands"
+activate_named '^Keyboard commands$'
+xdotool key Escape
+wait_dialog_gone '^Keyboard commands$'
+
 say "an unsaved edit: Ctrl+O asks first, and Escape (Cancel) keeps everything"
 click_edit_box
 xdotool key Tab
@@ -350,4 +414,4 @@ sleep 0.5
 not_visible_named '^Open$' || fail "Open went on after Cancel"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list, the inspector and the unsaved-changes question work in the window"
+say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list, the inspector, copy and paste, F1 and the unsaved-changes question work in the window"
