@@ -177,7 +177,9 @@ public:
     // overwrite state, in place of the selection or before the cursor in
     // the insert state. Refused with a beep, nothing written, when the text
     // holds anything but bytes, or in the overwrite state would run past
-    // the end. The cursor then stands after the bytes written.
+    // the end. Written over, the cursor then stands after the bytes (on
+    // the last byte at the end); inserted, they are selected as any
+    // insertion leaves them.
     bool PasteText(std::string_view text);
     // Ctrl+V: PasteText with the clipboard's text.
     bool Paste();
