@@ -63,6 +63,8 @@ FileStream &DocumentStore::Storage() const
 
 void DocumentStore::Writing(const std::function<void()> &step)
 {
+    // Counted before: a write that fails half-way may have changed bytes.
+    ++m_changeCount;
     try {
         step();
     } catch (const std::system_error &error) {
@@ -138,6 +140,7 @@ std::int32_t DocumentStore::GetDataSize()
 
 void DocumentStore::DataSizeChanged()
 {
+    ++m_changeCount;
     FDataSize = -1;
     CutModifiedBytes(GetDataSize());
     FCacheStart = -1;

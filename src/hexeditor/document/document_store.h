@@ -136,6 +136,10 @@ public:
     // file ..." with the folder and the reason).
     [[nodiscard]] const std::string &TempFolderProblem() const { return m_copy.FolderProblem(); }
     [[nodiscard]] const std::string &TempFileName() const { return m_copy.FileName(); }
+    // Goes up with every write into the document, every change of its size
+    // and every new document: what was read of it while the count stayed
+    // the same is still what it holds.
+    [[nodiscard]] std::uint64_t ChangeCount() const { return m_changeCount; }
 
     // --- recovery ------------------------------------------------------------
     // The file the loaded document came from, for the record beside the
@@ -305,6 +309,7 @@ private:
     bool m_unitContinues = false;
     bool m_unitRecorded = false;
     std::vector<std::string> m_saveNotes;
+    std::uint64_t m_changeCount = 0;
 };
 
 } // namespace quorvane

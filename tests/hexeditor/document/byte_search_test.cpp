@@ -1,6 +1,7 @@
 #include "hexeditor/document/byte_search.h"
 #include "hexeditor/document/pattern_scanner.h"
 
+#include "recording_reader.h"
 #include "support/case_names.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +21,7 @@ namespace quorvane {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::RecordingReader;
 using Sets = std::vector<ByteSet>;
 
 Bytes BytesOf(std::string_view text)
@@ -61,52 +63,6 @@ std::vector<std::int64_t> PlainStarts(const Bytes &document, const Sets &pattern
     }
     return starts;
 }
-
-// A reader over a document that keeps every request, so that tests can see
-// where the search read and into how much memory.
-class RecordingReader {
-public:
-    struct Request {
-        const std::uint8_t *buffer;
-        std::int64_t pos;
-        std::size_t count;
-    };
-
-    explicit RecordingReader(const Bytes &document) : m_document(document) {}
-
-    [[nodiscard]] ByteReader Reader()
-    {
-        return [this](std::uint8_t *buffer, std::int64_t pos, std::size_t count) {
-            m_requests.push_back({buffer, pos, count});
-            if (pos < 0 || count == 0 || pos + static_cast<std::int64_t>(count) > Size())
-                throw std::out_of_range("read outside the document");
-            std::copy_n(m_document.begin() + pos, count, buffer);
-        };
-    }
-
-    [[nodiscard]] std::int64_t Size() const { return static_cast<std::int64_t>(m_document.size()); }
-    [[nodiscard]] const std::vector<Request> &Requests() const { return m_requests; }
-    void Clear() { m_requests.clear(); }
-
-    // Every request fell inside the document and, all together, inside one
-    // buffer of `capacity` bytes.
-    void ExpectBounded(std::size_t capacity) const
-    {
-        if (m_requests.empty())
-            return;
-        const auto *low = std::ranges::min(m_requests, {}, &Request::buffer).buffer;
-        for (const auto &r : m_requests) {
-            EXPECT_GE(r.pos, 0);
-            EXPECT_GT(r.count, 0u);
-            EXPECT_LE(r.pos + static_cast<std::int64_t>(r.count), Size()) << "read at " << r.pos;
-            EXPECT_LE(static_cast<std::size_t>(r.buffer - low) + r.count, capacity) << "read at " << r.pos;
-        }
-    }
-
-private:
-    const Bytes &m_document;
-    std::vector<Request> m_requests;
-};
 
 std::optional<std::int64_t> FirstIn(const std::vector<std::int64_t> &starts, std::int64_t from, std::int64_t to)
 {

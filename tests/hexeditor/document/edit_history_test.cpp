@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 namespace quorvane::testing {
@@ -240,6 +241,45 @@ TEST_F(StoreHistoryTest, UndoAndRedoRestoreBytesSizeAndModified)
     EXPECT_EQ(store.Redo(), View(5));
     EXPECT_EQ(store.Redo(), View(3));
     EXPECT_EQ(DocumentBytes(store), edited);
+}
+
+// Whoever read the document (a comparison) tells by the count that what it
+// read is no longer what the document holds: every kind of change raises
+// it, reading never does. An edit and its undo bring the bytes back, but
+// not the count.
+TEST_F(StoreHistoryTest, EveryChangeRaisesTheChangeCountAndNoReadDoes)
+{
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a load", [this] { LoadBytes(store, PatternBytes(300, 2)); }},
+        {"an overwritten byte", [this] { Overwrite(10, 0xEE); }},
+        {"the same value written again", [this] { Overwrite(10, 0xEE); }},
+        {"removed bytes", [this] { Remove(5, 20); }},
+        {"inserted bytes", [this] { Insert(0, {1, 2, 3}); }},
+        {"an undo", [this] { (void)store.Undo(); }},
+        {"a redo", [this] { (void)store.Redo(); }},
+        {"a primitive write", [this] { store.WriteBuffer("ab", 0, 2); }},
+        {"bytes moved", [this] { store.MoveData(0, 50, 10); }},
+        {"a new empty document", [this] { store.CreateEmptyFile("Untitled"); }},
+    };
+    LoadBytes(store, PatternBytes(300));
+    for (const auto &c : changes) {
+        const std::uint64_t before = store.ChangeCount();
+        c.change();
+        EXPECT_GT(store.ChangeCount(), before) << c.name;
+        // Reads of every kind leave it as it is.
+        const std::uint64_t after = store.ChangeCount();
+        const std::int32_t size = store.GetDataSize();
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        if (size > 0) {
+            store.ReadBuffer(bytes.data(), 0, size);
+            (void)store.ReadByte(size - 1);
+            store.EnsureCache(0, 16);
+        }
+        EXPECT_EQ(store.ChangeCount(), after) << "reading after " << c.name;
+    }
 }
 
 TEST_F(StoreHistoryTest, RemovedBytesLiveInAFileThatLeavesNothingBehind)
