@@ -5,7 +5,7 @@
 
 #include "platform/posix/hex_bytes.h"
 #include "shell/fields/field_diff.h"
-#include "shell/fields/number_text.h"
+#include "shell/fields/field_diff_text.h"
 
 #include <string>
 #include <vector>
@@ -13,40 +13,6 @@
 namespace quorvane::cli {
 
 namespace {
-
-std::string Differing(const FieldDifference &d)
-{
-    std::string what;
-    const auto add = [&](bool differs, const char *name) {
-        if (!differs)
-            return;
-        if (!what.empty())
-            what += ", ";
-        what += name;
-    };
-    add(d.address, "address");
-    add(d.length, "length");
-    add(d.data, "data");
-    return what;
-}
-
-std::string Side(std::span<const std::uint8_t> image, const ListedField &field)
-{
-    return "ADDR " + HexText(static_cast<std::uint32_t>(field.dataOffset), 4) + " LEN " +
-           HexText(static_cast<std::uint32_t>(field.length), 2) + " DATA " + HexBytes(FieldData(image, field));
-}
-
-// "251 differs in address, data: A ADDR 1238 LEN 03 DATA 0A1B2C; B ADDR 1240 LEN 03 DATA 0A1B2D"
-// "7 only in A: ADDR 0100 LEN 02 DATA 1122"
-std::string DifferenceLine(const FieldDifference &d, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
-{
-    const std::string id = std::to_string(d.id);
-    if (!d.b)
-        return id + " only in A: " + Side(a, *d.a);
-    if (!d.a)
-        return id + " only in B: " + Side(b, *d.b);
-    return id + " differs in " + Differing(d) + ": A " + Side(a, *d.a) + "; B " + Side(b, *d.b);
-}
 
 void AddSide(JsonObject &object, std::string_view key, std::span<const std::uint8_t> image,
              const std::optional<ListedField> &field)
@@ -91,7 +57,7 @@ int RunDiff(const Arguments &arguments)
         ImageOutput made;
         made.status = differences.empty() ? 0 : 1;
         for (const auto &d : differences) {
-            made.text += arguments.json ? DifferenceJson(d, a, b) : DifferenceLine(d, a, b);
+            made.text += arguments.json ? DifferenceJson(d, a, b) : FieldDifferenceLine(d, a, b);
             made.text += '\n';
         }
         return made;

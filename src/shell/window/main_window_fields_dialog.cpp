@@ -1,20 +1,13 @@
 #include "shell/window/main_window_fields_dialog.h"
 
 #include "shell/fields/number_text.h"
+#include "shell/window/main_window_field_table.h"
 
-#include <QAbstractTableModel>
-#include <QCoreApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <optional>
 
 namespace quorvane {
 
@@ -22,14 +15,11 @@ namespace {
 
 enum Column { kId, kAddress, kLength, kDescription, kColumnCount };
 
-// What the sort compares: numbers as numbers, descriptions as text.
-constexpr int kSortRole = Qt::UserRole;
-
 } // namespace
 
-class FieldTableModel : public QAbstractTableModel {
+class FieldTableModel : public FieldRowsModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using FieldRowsModel::FieldRowsModel;
 
     void SetFields(std::vector<ListedField> fields, std::vector<std::string> descriptions)
     {
@@ -43,6 +33,8 @@ public:
     }
     [[nodiscard]] const ListedField &Field(int row) const { return m_fields.at(static_cast<std::size_t>(row)); }
     [[nodiscard]] const QString &Description(int row) const { return m_descriptions.at(static_cast<std::size_t>(row)); }
+    [[nodiscard]] int IdOfRow(int row) const override { return Field(row).id; }
+    [[nodiscard]] QString SearchTextOfRow(int row) const override { return Description(row); }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -67,7 +59,7 @@ public:
                 return Description(index.row());
             }
         }
-        if (role == kSortRole) {
+        if (role == kFieldSortRole) {
             switch (index.column()) {
             case kId:
                 return field.id;
@@ -80,7 +72,9 @@ public:
             }
         }
         if (role == Qt::ToolTipRole && index.column() == kLength && field.presentLength < field.length)
-            return QStringLiteral("Only %1 of %2 data bytes lie inside the image").arg(field.presentLength).arg(field.length);
+            return QStringLiteral("Only %1 of %2 data bytes lie inside the image")
+                .arg(field.presentLength)
+                .arg(field.length);
         if (role == Qt::TextAlignmentRole && index.column() != kDescription)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -105,39 +99,6 @@ private:
     std::vector<QString> m_descriptions;
 };
 
-// Every typed word must fit the row: as the start of its id in decimal, as
-// its id written with a hex prefix ("$FB", "0xFB"), or as part of its
-// description regardless of case.
-class FieldFilterModel : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void SetWords(const QString &text)
-    {
-        m_words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &) const override
-    {
-        const auto &model = static_cast<const FieldTableModel &>(*sourceModel());
-        const ListedField &field = model.Field(sourceRow);
-        const QString id = QString::number(field.id);
-        return std::ranges::all_of(m_words, [&](const QString &word) {
-            if (id.startsWith(word) || model.Description(sourceRow).contains(word, Qt::CaseInsensitive))
-                return true;
-            const bool prefixed = word.startsWith(QLatin1Char('$')) || word.startsWith(QLatin1Char('x'), Qt::CaseInsensitive) ||
-                                  word.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-            const std::optional<std::int32_t> number = TextToInt(word.toStdString());
-            return prefixed && number && *number == field.id;
-        });
-    }
-
-private:
-    QStringList m_words;
-};
-
 FieldsDialog::FieldsDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FieldsDialog"));
@@ -145,55 +106,24 @@ FieldsDialog::FieldsDialog(QWidget *parent) : QDialog(parent)
     resize(520, 420);
 
     m_model = new FieldTableModel(this);
-    m_filter = new FieldFilterModel(this);
-    m_filter->setSourceModel(m_model);
-    m_filter->setSortRole(kSortRole);
-    m_filter->setSortCaseSensitivity(Qt::CaseInsensitive);
-
-    Filter = new QLineEdit(this);
-    Filter->setObjectName(QStringLiteral("Filter"));
-    Filter->setAccessibleName(QStringLiteral("Filter"));
-    Filter->setPlaceholderText(QStringLiteral("Id or a word of the description"));
-    Filter->setClearButtonEnabled(true);
-    Table = new QTableView(this);
-    Table->setObjectName(QStringLiteral("Table"));
+    m_table = new FieldTable(this, *m_model, [](int shown, int all) {
+        return shown == all ? QStringLiteral("%1 fields").arg(all)
+                            : QStringLiteral("%1 of %2 fields").arg(shown).arg(all);
+    });
+    Filter = m_table->Filter;
+    Table = m_table->Table;
+    Count = m_table->Count;
     Table->setAccessibleName(QStringLiteral("Fields"));
-    Table->setModel(m_filter);
-    Table->setSortingEnabled(true);
+    Filter->setPlaceholderText(QStringLiteral("Id or a word of the description"));
     Table->sortByColumn(kAddress, Qt::AscendingOrder);
-    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->setWordWrap(false);
-    Table->verticalHeader()->hide();
-    // Fixed row heights and column widths: measuring thousands of rows
-    // would cost more than a frame.
-    Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 4);
     const int digit = Table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     Table->horizontalHeader()->resizeSection(kId, digit * 8);
     Table->horizontalHeader()->resizeSection(kAddress, digit * 11);
     Table->horizontalHeader()->resizeSection(kLength, digit * 9);
-    Table->horizontalHeader()->setStretchLastSection(true);
-    Count = new QLabel(this);
-    Count->setObjectName(QStringLiteral("Count"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Filter);
-    layout->addWidget(Table, 1);
-    layout->addWidget(Count);
-
-    Filter->installEventFilter(this);
-    connect(Filter, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_filter->SetWords(text);
-        UpdateCount();
-    });
-    // Enter in the filter takes the highlighted row, else the first shown.
-    connect(Filter, &QLineEdit::returnPressed, this, [this] {
-        const QModelIndex current = Table->currentIndex();
-        ActivateRow(current.isValid() ? current.row() : 0);
-    });
-    connect(Table, &QTableView::activated, this, [this](const QModelIndex &index) { ActivateRow(index.row()); });
+    layout->addWidget(m_table);
+    connect(m_table, &FieldTable::FieldActivated, this, &FieldsDialog::FieldActivated);
 }
 
 FieldsDialog::~FieldsDialog() = default;
@@ -201,28 +131,7 @@ FieldsDialog::~FieldsDialog() = default;
 void FieldsDialog::SetFields(std::vector<ListedField> fields, std::vector<std::string> descriptions)
 {
     m_model->SetFields(std::move(fields), std::move(descriptions));
-    UpdateCount();
-}
-
-bool FieldsDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Filter && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            if (!Table->currentIndex().isValid() && VisibleRows() > 0) {
-                Table->setCurrentIndex(m_filter->index(0, 0));
-                return true;
-            }
-            QCoreApplication::sendEvent(Table, event);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    m_table->RowsChanged();
 }
 
 void FieldsDialog::Present()
@@ -230,33 +139,22 @@ void FieldsDialog::Present()
     show();
     raise();
     activateWindow();
-    Filter->setFocus();
-    Filter->selectAll();
+    m_table->FocusFilter();
 }
 
 int FieldsDialog::VisibleRows() const
 {
-    return m_filter->rowCount();
+    return m_table->VisibleRows();
 }
 
 int FieldsDialog::IdAtRow(int row) const
 {
-    return m_model->Field(m_filter->mapToSource(m_filter->index(row, 0)).row()).id;
+    return m_table->IdAtRow(row);
 }
 
 void FieldsDialog::ActivateRow(int row)
 {
-    if (row < 0 || row >= VisibleRows())
-        return;
-    Table->setCurrentIndex(m_filter->index(row, 0));
-    emit FieldActivated(IdAtRow(row));
-}
-
-void FieldsDialog::UpdateCount()
-{
-    const int all = m_model->rowCount();
-    const int shown = VisibleRows();
-    Count->setText(shown == all ? QStringLiteral("%1 fields").arg(all) : QStringLiteral("%1 of %2 fields").arg(shown).arg(all));
+    m_table->ActivateRow(row);
 }
 
 } // namespace quorvane

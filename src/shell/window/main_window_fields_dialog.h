@@ -1,7 +1,8 @@
 #pragma once
 // Fields (Ctrl+L): every field of the image in a table of id, address,
 // length and description, sortable by each column and narrowed by what is
-// typed above it. Activating a row asks the window to find that field.
+// typed above it (the field table's rules). Activating a row asks the
+// window to find that field.
 
 #include "shell/fields/field_list.h"
 
@@ -16,7 +17,7 @@ class QTableView;
 
 namespace quorvane {
 
-class FieldFilterModel;
+class FieldTable;
 class FieldTableModel;
 
 class FieldsDialog : public QDialog {
@@ -41,15 +42,9 @@ public:
 signals:
     void FieldActivated(int id);
 
-protected:
-    // Up, Down and the page keys in the filter box move through the rows.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void UpdateCount();
-
     FieldTableModel *m_model = nullptr;
-    FieldFilterModel *m_filter = nullptr;
+    FieldTable *m_table = nullptr;
 };
 
 } // namespace quorvane
