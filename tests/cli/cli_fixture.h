@@ -4,15 +4,13 @@
 // its own, with stdout and stderr captured.
 
 #include "shell/fields/field_image_builder.h"
+#include "support/program_run.h"
 #include "support/scoped_env.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +21,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace quorvane {
 
@@ -40,8 +36,7 @@ struct Outcome {
 
 inline std::string Slurp(const fs::path &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return testing::SlurpFile(path);
 }
 
 class CliTest : public ::testing::Test {
@@ -68,32 +63,8 @@ protected:
     // captured in files.
     Outcome Run(std::vector<std::string> args, const std::string &program = QUORVANE_CLI) const
     {
-        const auto outPath = m_dir / "stdout.captured";
-        const auto errPath = m_dir / "stderr.captured";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char *> argv{const_cast<char *>(program.c_str())};
-        for (auto &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Outcome outcome;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return outcome;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        outcome.out = Slurp(outPath);
-        outcome.err = Slurp(errPath);
-        fs::remove(outPath);
-        fs::remove(errPath);
-        return outcome;
+        const testing::ProgramOutcome run = testing::RunProgram(program, std::move(args), m_dir);
+        return {run.status, run.out, run.err};
     }
 
     [[nodiscard]] std::string Infos() const { return std::string(QUORVANE_TEST_DATA) + "/infos.ini"; }

@@ -28,6 +28,7 @@ class QToolButton;
 namespace quorvane {
 
 struct Leftover;
+class CompareDialog;
 class FieldsDialog;
 class FindDialog;
 class GoToDialog;
@@ -101,9 +102,13 @@ public:
     void GoToOffsetText(const QString &text);        // Go to's Go
     void FieldsCommand();                            // Ctrl+L
     void FindFieldById(int id);                      // a row of Fields
+    void CompareCommand();                           // Ctrl+K
+    void CompareWith(const QString &fileName);       // the image Ctrl+K asked for
+    void NextDifference(SearchDirection direction);  // F6, Shift+F6
     [[nodiscard]] FindDialog *FindBox() const { return m_findDialog; }
     [[nodiscard]] GoToDialog *GoToBox() const { return m_goToDialog; }
     [[nodiscard]] FieldsDialog *FieldsBox() const { return m_fieldsDialog; }
+    [[nodiscard]] CompareDialog *CompareBox() const { return m_compareDialog; }
     // Every field of the image, as listed when it was opened.
     [[nodiscard]] const std::vector<ListedField> &Fields() const { return m_fields; }
 
@@ -154,6 +159,12 @@ private:
     void ImageChanged();
     // The Fields dialog's rows from m_fields and infos.ini as it is now.
     void RefreshFieldsDialog();
+    // Compares the document with the other image of the Compare dialog and
+    // shows the outcome there; false when stopped or when it failed.
+    bool RunComparison();
+    // The last comparison ran to its end, and neither the document nor the
+    // other image changed since.
+    [[nodiscard]] bool ComparisonHolds() const;
     // The note for a command that needs an image before one is open.
     [[nodiscard]] static const QString &OpenFirstText();
     // Extract's dialog is to propose NAME.TXT beside the image NAME.EXT.
@@ -176,6 +187,9 @@ private:
     FindDialog *m_findDialog = nullptr;
     GoToDialog *m_goToDialog = nullptr;
     FieldsDialog *m_fieldsDialog = nullptr;
+    CompareDialog *m_compareDialog = nullptr;
+    // Asks for the image to compare with, with the Open dialog's filter.
+    FileDialog m_compareFile{FileDialogMode::Open};
 };
 
 } // namespace quorvane

@@ -1,8 +1,9 @@
-// The window's ways into the document beyond Find Field: Find, Go to offset
-// and the list of every field. Each command is a keyboard shortcut
-// (main_window_shortcuts.h) with a small dialog; the searching, reading of
-// offsets and listing are the core's, and a field row ends in Find Field
-// itself.
+// The window's ways into the document beyond Find Field: Find, Go to offset,
+// the list of every field, the inspector and the comparison with another
+// image (its work in main_window_compare.cpp). Each command is a keyboard
+// shortcut (main_window_shortcuts.h) with a small dialog; the searching,
+// reading of offsets, listing and comparing are the core's, and a field row
+// ends in Find Field itself.
 #include "shell/window/main_window.h"
 
 #include "hexeditor/control/hex_editor.h"
