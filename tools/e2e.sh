@@ -9,9 +9,11 @@
 # (Ctrl+F) and take field 251 from the list of fields (Ctrl+L), reading the
 # status bar and the memo through X selections; the inspector (Ctrl+I)
 # follows Go to onto field 0 and its rows, copied, are compared with
-# quorvane-cli inspect's; the field's bytes are copied (Ctrl+C), pasted at
-# another offset (Ctrl+V), typed over and the typing undone with one Ctrl+Z;
-# F1 lists the keys; a last edit makes Ctrl+O ask before dropping it.
+# quorvane-cli inspect's; Compare (Ctrl+K) with a changed copy lists
+# quorvane-cli diff's rows and F6 steps through the changed bytes; the
+# field's bytes are copied (Ctrl+C), pasted at another offset (Ctrl+V),
+# typed over and the typing undone with one Ctrl+Z; F1 lists the keys; a
+# last edit makes Ctrl+O ask before dropping it.
 # The files written are then compared with bytes worked out without the
 # window: the export with quorvane-cli's, the saved image with the
 # generated one patched at the address quorvane-cli reports.
@@ -352,6 +354,45 @@ answer_file_dialog '^Save As$' "$work/nav.bin"
 wait_dialog_gone '^Save As$'
 wait_for 10 cmp -s "$work/nav.bin" "$work/expected-nav.bin" || fail "the byte typed after Go to is not at 0x20"
 
+say "compare with a changed copy (Ctrl+K) and step through it with F6"
+# Three bytes changed, worked out without the window: in the filler, in field
+# 251's data and far after it. The document now holds what nav.bin holds;
+# the cursor stands at 0x104, where Go to put it for the inspector.
+cp "$work/nav.bin" "$work/changed.bin"
+for at in $((0x300)) $((addr + 1)) $((0x8000)); do
+  byte=$(od -An -tu1 -j "$at" -N1 "$work/nav.bin" | tr -d ' ')
+  patch "$work/changed.bin" "\\x$(printf '%02x' $((byte ^ 0xff)))" "$at"
+done
+[[ $(cmp -l "$work/nav.bin" "$work/changed.bin" | wc -l) == 3 ]] || fail "the changed copy does not differ in three bytes"
+click_edit_box
+xdotool key Tab
+sleep 0.2
+shortcut_opens ctrl+k '^Open$' || fail "no file question for Ctrl+K"
+answer_file_dialog '^Open$' "$work/changed.bin"
+wait_dialog_gone '^Open$'
+wait_for 10 visible_named '^Compare$' || fail "no Compare dialog"
+# Its rows, copied as a user would (Copy all), against quorvane-cli diff.
+activate_named '^Compare$'
+xdotool key alt+c
+sleep 0.3
+xclip -o -selection clipboard >"$work/compare.txt" 2>/dev/null || fail "nothing could be copied from the Compare dialog"
+"$cli" diff "$work/nav.bin" "$work/changed.bin" >"$work/expected-compare.txt" || true
+[[ -s $work/expected-compare.txt ]] || fail "quorvane-cli diff finds no field difference in the changed copy"
+cmp -s "$work/compare.txt" "$work/expected-compare.txt" ||
+  fail "the Compare dialog's rows are not quorvane-cli diff's ($(head -c 200 "$work/compare.txt"))"
+for expected in 0x0300 0x$(printf '%04X' $((addr + 1))) 0x8000 0x0300; do
+  xdotool key F6
+  sleep 0.3
+  [[ $(status_panel 2) == "$expected" ]] || fail "F6 put the cursor on $(status_panel 2), not on $expected"
+  [[ $(status_panel 3) == 0x0001 ]] || fail "F6 selected $(status_panel 3) bytes, not 1"
+done
+xdotool key shift+F6
+sleep 0.3
+[[ $(status_panel 2) == 0x8000 ]] || fail "Shift+F6 put the cursor on $(status_panel 2), not on 0x8000"
+activate_named '^Compare$'
+xdotool key Escape
+wait_dialog_gone '^Compare$'
+
 say "copy field 251's bytes, paste them at \$40, type over them and undo the typing with one Ctrl+Z"
 click_edit_box
 xdotool key ctrl+a
@@ -414,4 +455,4 @@ sleep 0.5
 not_visible_named '^Open$' || fail "Open went on after Cancel"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list, the inspector, copy and paste, F1 and the unsaved-changes question work in the window"
+say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list, the inspector, the comparison, copy and paste, F1 and the unsaved-changes question work in the window"

@@ -200,7 +200,9 @@ void TForm1::NextDifference(SearchDirection direction)
         throw CannotOpenFile(name, ImageFile::ChangedText());
     }
     if (!range) {
-        dialog.SetNote(documentSide.size > 0 && other.file.Size() > documentSide.size
+        // Bytes only the other image holds have no place in the document.
+        dialog.SetNote(documentSide.size == 0 ? QStringLiteral("The document is empty.")
+                       : other.file.Size() > documentSide.size
                            ? QStringLiteral("No byte of this document differs; the other image is only longer.")
                            : QStringLiteral("No byte of this document differs."));
         m_dialogs->Beep();

@@ -292,7 +292,7 @@ bool CompareDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched == m_documentView && Pair.done &&
         m_document.ChangeCount() != Pair.documentChange) {
-        static const QString edited = QStringLiteral("The document was edited since: F6 compares again.");
+        static const QString edited = QStringLiteral("The document changed since: F6 compares again.");
         if (Note() != edited)
             SetNote(edited);
     }

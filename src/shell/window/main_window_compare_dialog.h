@@ -99,8 +99,8 @@ signals:
     void StepRequested(quorvane::SearchDirection direction);
 
 protected:
-    // The editor repaints after every edit: a shown comparison the document
-    // has moved away from says so.
+    // The editor repaints after every edit and every new document: a shown
+    // comparison the document has moved away from says so.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -301,7 +301,7 @@ TEST_F(CompareTest, EditsAndAChangedImageAfterTheCompareAreSeenByTheNextF6)
     form->He->SetSelStart(0x100);
     QTest::keyClicks(form->He, QStringLiteral("EE"));
     form->He->viewport()->repaint();
-    EXPECT_EQ(Compare().Note(), QStringLiteral("The document was edited since: F6 compares again."));
+    EXPECT_EQ(Compare().Note(), QStringLiteral("The document changed since: F6 compares again."));
     form->He->SetSelStart(0x10);
     Step();
     EXPECT_EQ(Selected(), std::make_pair(0x100, 0x100));
