@@ -13,6 +13,7 @@
 
 #include "hexeditor/control/hex_editor.h"
 #include "hexeditor/document/byte_compare.h"
+#include "hexeditor/document/decoders.h"
 #include "platform/posix/file_stream.h"
 #include "platform/toolkit/error_box.h"
 #include "shell/fields/field_descriptions.h"
@@ -37,6 +38,16 @@ namespace quorvane {
 
 namespace {
 
+const std::string kChangedText = "The file changed while it was compared (it was written to, or its size or times "
+                                 "are not what they were); nothing of it is shown. Try again when nothing else "
+                                 "writes to it.";
+
+// A read of the other image that failed, told from one of the document's.
+class OtherReadError : public std::system_error {
+public:
+    using std::system_error::system_error;
+};
+
 // The other image opened for reading, with a reader over its bytes.
 struct OtherImage {
     ImageFile file;
@@ -55,8 +66,25 @@ struct OtherImage {
     [[nodiscard]] CompareSide Side() const
     {
         const FileStream &in = *stream;
-        return {[&in](std::uint8_t *buffer, std::int64_t pos, std::size_t count) { in.ReadExact(buffer, pos, count); },
+        return {[&in](std::uint8_t *buffer, std::int64_t pos, std::size_t count) {
+                    try {
+                        in.ReadExact(buffer, pos, count);
+                    } catch (const std::system_error &error) {
+                        throw OtherReadError(error.code(), error.what());
+                    }
+                },
                 file.Size()};
+    }
+    // Runs work that reads the image; a failed read is said as Open says
+    // it, a file cut meanwhile (which ends its reads early) as changed.
+    template <typename Work>
+    auto Reading(const std::string &name, Work &&work)
+    {
+        try {
+            return work();
+        } catch (const OtherReadError &error) {
+            throw CannotOpenFile(name, file.Unchanged() ? error.code().message() : kChangedText);
+        }
     }
 };
 
@@ -69,6 +97,47 @@ CompareSide DocumentSide(DocumentStore &document)
 }
 
 const QString kStopped = QStringLiteral("Comparison stopped.");
+
+// The fields in which the document and the other image differ, with the
+// texts the dialog shows.
+std::vector<FieldDifferenceRow> DifferingFields(DocumentStore &document, ImageFile &other, const std::string &name,
+                                                const QString &infosFileName)
+{
+    // The document's first bytes as Open reads them into the memory image,
+    // the other's as quorvane-cli reads an image: at most ImageCapacity
+    // each, held only while the rows are made.
+    std::vector<std::uint8_t> documentHead(
+        static_cast<std::size_t>(std::min<std::int32_t>(document.GetDataSize(), ImageCapacity)));
+    document.ReadBuffer(documentHead.data(), 0, static_cast<std::int32_t>(documentHead.size()));
+    MemoryImage otherImage;
+    if (!other.ReadImage(otherImage))
+        throw CannotOpenFile(name, other.Changed() ? kChangedText : other.ErrorText());
+    const std::span<const std::uint8_t> otherHead = otherImage.Bytes();
+
+    std::vector<FieldDifferenceRow> rows;
+    std::vector<ListedField> ids;
+    for (const FieldDifference &d : DiffFields(documentHead, otherHead)) {
+        FieldDifferenceRow row;
+        row.difference = d;
+        row.line = FieldDifferenceLine(d, documentHead, otherHead);
+        if (d.a) {
+            row.documentSide = FieldSideText(documentHead, *d.a);
+            row.documentImei = d.id == 0 ? ImeiDigits(FieldData(documentHead, *d.a)) : std::string();
+        }
+        if (d.b) {
+            row.otherSide = FieldSideText(otherHead, *d.b);
+            row.otherImei = d.id == 0 ? ImeiDigits(FieldData(otherHead, *d.b)) : std::string();
+        }
+        ids.push_back(d.a ? *d.a : *d.b);
+        rows.push_back(std::move(row));
+    }
+    // Descriptions are read each time, as Find Field reads them.
+    const ProfileFile infos = ReadProfileFile(QFile::encodeName(infosFileName).toStdString());
+    const std::vector<std::string> descriptions = DescribeFields(ids, infos.text.value_or(std::string()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].description = descriptions[i];
+    return rows;
+}
 
 } // namespace
 
@@ -115,41 +184,23 @@ bool TForm1::RunComparison()
     ComparisonResult result;
     result.documentSize = documentSide.size;
     result.otherSize = other.file.Size();
-    result.documentHead.resize(static_cast<std::size_t>(std::min<std::int64_t>(documentSide.size, ImageCapacity)));
-    document.ReadBuffer(result.documentHead.data(), 0, static_cast<std::int32_t>(result.documentHead.size()));
-    MemoryImage otherImage;
-    if (!other.file.ReadImage(otherImage))
-        throw CannotOpenFile(name, other.file.ErrorText());
-    result.otherHead.assign(otherImage.Bytes().begin(), otherImage.Bytes().end());
+    result.rows = DifferingFields(document, other.file, name, m_infosFileName);
 
     std::optional<ByteDifferences> bytes;
     bool stopped = false;
-    try {
+    other.Reading(name, [&] {
         MainWindowProgress progress(*Bar1);
         CompareOptions options;
         options.progress = [&progress](std::int64_t done, std::int64_t total) { return progress.Report(done, total); };
         bytes = CountByteDifferences(documentSide, other.Side(), options);
         stopped = progress.Cancelled();
-    } catch (const std::system_error &error) {
-        // A file cut while it was read ends its reads early.
-        throw CannotOpenFile(name, other.file.Unchanged() ? error.code().message() : ImageFile::ChangedText());
-    }
+    });
     if (stopped || !bytes) {
         dialog.SetNote(kStopped);
         return false;
     }
     if (!other.file.Unchanged())
-        throw CannotOpenFile(name, ImageFile::ChangedText());
-
-    result.fields = DiffFields(result.documentHead, result.otherHead);
-    std::vector<ListedField> ids;
-    for (const FieldDifference &d : result.fields) {
-        ids.push_back(d.a ? *d.a : *d.b);
-        result.lines.push_back(FieldDifferenceLine(d, result.documentHead, result.otherHead));
-    }
-    // Descriptions are read each time, as Find Field reads them.
-    const ProfileFile infos = ReadProfileFile(QFile::encodeName(m_infosFileName).toStdString());
-    result.descriptions = DescribeFields(ids, infos.text.value_or(std::string()));
+        throw CannotOpenFile(name, kChangedText);
     result.bytes = *bytes;
     dialog.ShowResult(std::move(result));
     pair.otherIdentity = identity;
@@ -182,13 +233,13 @@ void TForm1::NextDifference(SearchDirection direction)
     const CompareSide documentSide = DocumentSide(document);
     std::optional<DifferingRange> range;
     bool stopped = false;
-    {
+    other.Reading(name, [&] {
         MainWindowProgress progress(*Bar1);
         CompareOptions options;
         options.progress = [&progress](std::int64_t done, std::int64_t total) { return progress.Report(done, total); };
         range = FindDifferingRange(documentSide, other.Side(), He->GetCursorPos(), direction, options);
         stopped = progress.Cancelled();
-    }
+    });
     if (stopped) {
         dialog.SetNote(QStringLiteral("Step stopped."));
         return;
@@ -197,7 +248,7 @@ void TForm1::NextDifference(SearchDirection direction)
     // comparison, it would not be the range counted.
     if (!other.file.Unchanged() || IdentityOfFile(dialog.Pair.otherNativePath) != dialog.Pair.otherIdentity) {
         dialog.Pair.done = false;
-        throw CannotOpenFile(name, ImageFile::ChangedText());
+        throw CannotOpenFile(name, kChangedText);
     }
     if (!range) {
         // Bytes only the other image holds have no place in the document.

@@ -1,6 +1,5 @@
 #include "shell/window/main_window_compare_dialog.h"
 
-#include "hexeditor/document/decoders.h"
 #include "hexeditor/document/document_store.h"
 #include "shell/fields/field_diff_text.h"
 #include "shell/window/main_window_field_table.h"
@@ -51,26 +50,22 @@ public:
     }
     void Clear() { SetResult({}); }
 
-    [[nodiscard]] const FieldDifference &Difference(int row) const
+    [[nodiscard]] const FieldDifferenceRow &Row(int row) const
     {
-        return m_result.fields.at(static_cast<std::size_t>(row));
+        return m_result.rows.at(static_cast<std::size_t>(row));
     }
-    [[nodiscard]] QString Description(int row) const
-    {
-        const auto i = static_cast<std::size_t>(row);
-        return i < m_result.descriptions.size() ? QString::fromStdString(m_result.descriptions[i]) : QString();
-    }
-    [[nodiscard]] int IdOfRow(int row) const override { return Difference(row).id; }
+    [[nodiscard]] int IdOfRow(int row) const override { return Row(row).difference.id; }
     // The words of what differs count as well as the description's: "data"
     // leaves the fields whose bytes differ.
     [[nodiscard]] QString SearchTextOfRow(int row) const override
     {
-        return DiffersText(Difference(row)) + QLatin1Char('\n') + Description(row);
+        return DiffersText(Row(row).difference) + QLatin1Char('\n') + QString::fromStdString(Row(row).description);
     }
+    [[nodiscard]] const ComparisonResult &Result() const { return m_result; }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_result.fields.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_result.rows.size());
     }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : kColumnCount; }
 
@@ -78,21 +73,32 @@ public:
     {
         if (!index.isValid())
             return {};
-        const FieldDifference &d = Difference(index.row());
+        const FieldDifferenceRow &row = Row(index.row());
+        const FieldDifference &d = row.difference;
         const int column = index.column();
-        if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && (column == kDocument || column == kOther))) {
+        if (role == Qt::DisplayRole) {
             switch (column) {
             case kId:
                 return d.id;
             case kDiffers:
                 return DiffersText(d);
             case kDocument:
-                return SideText(m_result.documentHead, d.a, role == Qt::ToolTipRole);
+                return d.a ? QString::fromStdString(row.documentSide) : kNoField;
             case kOther:
-                return SideText(m_result.otherHead, d.b, role == Qt::ToolTipRole);
+                return d.b ? QString::fromStdString(row.otherSide) : kNoField;
             default:
-                return Description(index.row());
+                return QString::fromStdString(row.description);
             }
+        }
+        // The bytes may be wider than the column; field 0 adds its IMEI.
+        if (role == Qt::ToolTipRole && (column == kDocument || column == kOther)) {
+            const bool document = column == kDocument;
+            if (!(document ? d.a : d.b))
+                return {};
+            QString tip = QString::fromStdString(document ? row.documentSide : row.otherSide);
+            if (d.id == 0)
+                tip += QStringLiteral("\nIMEI: ") + QString::fromStdString(document ? row.documentImei : row.otherImei);
+            return tip;
         }
         if (role == kFieldSortRole) {
             switch (column) {
@@ -105,7 +111,7 @@ public:
             case kOther:
                 return d.b ? d.b->dataOffset : -1;
             default:
-                return Description(index.row());
+                return QString::fromStdString(row.description);
             }
         }
         if (role == Qt::TextAlignmentRole && column == kId)
@@ -128,8 +134,6 @@ public:
         return {};
     }
 
-    [[nodiscard]] const ComparisonResult &Result() const { return m_result; }
-
 private:
     static QString DiffersText(const FieldDifference &d)
     {
@@ -138,16 +142,6 @@ private:
         if (!d.a)
             return QStringLiteral("only in the other image");
         return QString::fromStdString(DifferingParts(d));
-    }
-    // "ADDR 1238 LEN 03 DATA 0A1B2C"; the tip adds field 0's IMEI.
-    static QVariant SideText(const std::vector<std::uint8_t> &head, const std::optional<ListedField> &field, bool tip)
-    {
-        if (!field)
-            return tip ? QVariant() : QVariant(kNoField);
-        QString text = QString::fromStdString(FieldSideText(head, *field));
-        if (tip && field->id == 0)
-            text += QStringLiteral("\nIMEI: ") + QString::fromStdString(ImeiDigits(FieldData(head, *field)));
-        return text;
     }
 
     ComparisonResult m_result;
@@ -239,7 +233,6 @@ void CompareDialog::ShowAgainst()
 void CompareDialog::ShowResult(ComparisonResult result)
 {
     ShowAgainst();
-    m_lines = result.lines;
     Bytes->setText(ByteDifferencesText(result.bytes, result.documentSize, result.otherSize));
     m_model->SetResult(std::move(result));
     m_table->RowsChanged();
@@ -249,7 +242,6 @@ void CompareDialog::ShowResult(ComparisonResult result)
 void CompareDialog::ShowNothing(const QString &why)
 {
     ShowAgainst();
-    m_lines.clear();
     m_model->Clear();
     m_table->RowsChanged();
     Count->clear();
@@ -283,8 +275,8 @@ void CompareDialog::ActivateRow(int row)
 QString CompareDialog::LinesText() const
 {
     QString text;
-    for (const std::string &line : m_lines)
-        text += QString::fromStdString(line) + QLatin1Char('\n');
+    for (const FieldDifferenceRow &row : m_model->Result().rows)
+        text += QString::fromStdString(row.line) + QLatin1Char('\n');
     return text;
 }
 

@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -45,17 +44,25 @@ struct ComparedPair {
     bool done = false;
 };
 
+// One field difference as the dialog shows it, its texts made from the two
+// images' first bytes, which are not kept.
+struct FieldDifferenceRow {
+    FieldDifference difference;
+    // From infos.ini (UTF-8).
+    std::string description;
+    // As quorvane-cli diff prints it.
+    std::string line;
+    // "ADDR 1238 LEN 03 DATA 0A1B2C" for each image that holds the field.
+    std::string documentSide;
+    std::string otherSide;
+    // Field 0's IMEI digits in each image that holds it.
+    std::string documentImei;
+    std::string otherImei;
+};
+
 // A finished comparison as the dialog shows it.
 struct ComparisonResult {
-    std::vector<FieldDifference> fields;
-    // One per difference (UTF-8), from infos.ini.
-    std::vector<std::string> descriptions;
-    // As quorvane-cli diff prints them, one per difference.
-    std::vector<std::string> lines;
-    // The document's and the other image's first bytes the fields were
-    // found in.
-    std::vector<std::uint8_t> documentHead;
-    std::vector<std::uint8_t> otherHead;
+    std::vector<FieldDifferenceRow> rows;
     ByteDifferences bytes;
     std::int64_t documentSize = 0;
     std::int64_t otherSize = 0;
@@ -111,7 +118,6 @@ private:
     QPointer<QWidget> m_documentView;
     CompareTableModel *m_model = nullptr;
     FieldTable *m_table = nullptr;
-    std::vector<std::string> m_lines;
 };
 
 // The bytes' line below the table: "5 bytes differ in 3 ranges. The other

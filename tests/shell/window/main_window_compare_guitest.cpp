@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace quorvane::testing {
@@ -42,10 +43,12 @@ protected:
         // Only the questions asked after the Open's are looked at.
         dialogs.requests.clear();
     }
+    // The window itself, not only its group: the window counts itself
+    // active while its own dialog is, but its keys go to the dialog then.
     void Activate(QWidget *window)
     {
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
     }
     // Ctrl+K in the window, the file question answered with `path`.
     void CompareThroughKeys(const QString &path)
@@ -370,23 +373,41 @@ TEST_F(CompareTest, EqualImagesHaveNoRangeToStepTo)
     EXPECT_EQ(form->He->GetCursorPos(), 0x40);
 }
 
-TEST_F(CompareTest, EscStopsALongComparisonAndTheNextF6ComparesAgain)
-{
-    // Sparse: past the threshold without taking room to write them.
-    const auto size = static_cast<std::uintmax_t>(kLongOperationBytes + (std::int64_t{8} << 20));
-    const QString document = WriteFile("large.bin", std::string("\x04\x00\x40\x00\x01", 5));
-    std::filesystem::resize_file(document.toStdString(), size);
-    OpenThroughButton(document);
-    ASSERT_EQ(form->He->GetDataSize(), static_cast<std::int64_t>(size));
-    const std::size_t messages = dialogs.messages.size(); // that fields are looked for in the first bytes only
-    const QString other = WriteFile("large-other.bin", std::string("\x04\x00\x40\x00\x01", 5));
-    std::filesystem::resize_file(other.toStdString(), size - 1);
+// Sparse images past the size that moves the progress bar, without taking
+// the room to write them: the document, and the other image one byte
+// shorter, with another last byte.
+class LongCompareTest : public CompareTest {
+protected:
+    void SetUp() override
+    {
+        CompareTest::SetUp();
+        const QString document = WriteFile("large.bin", std::string("\x04\x00\x40\x00\x01", 5));
+        std::filesystem::resize_file(document.toStdString(), size);
+        OpenThroughButton(document);
+        ASSERT_EQ(form->He->GetDataSize(), static_cast<std::int64_t>(size));
+        messages = dialogs.messages.size(); // that fields are looked for in the first bytes only
+        MakeOther();
+    }
+    void MakeOther()
+    {
+        other = WriteFile("large-other.bin", std::string("\x04\x00\x40\x00\x01", 5));
+        std::filesystem::resize_file(other.toStdString(), size - 1);
+        Poke(size - 2, '\x7F');
+    }
+    void Poke(std::uintmax_t at, char value) const
     {
         std::fstream file(other.toStdString(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(static_cast<std::streamoff>(size - 2));
-        file.put('\x7F');
+        file.seekp(static_cast<std::streamoff>(at));
+        file.put(value);
     }
 
+    const std::uintmax_t size = static_cast<std::uintmax_t>(kLongOperationBytes + (std::int64_t{8} << 20));
+    std::size_t messages = 0;
+    QString other;
+};
+
+TEST_F(LongCompareTest, EscStopsALongComparisonAndTheNextF6ComparesAgain)
+{
     // Esc pressed once the bar moves, during the comparison Ctrl+K starts,
     // during the one F6 starts before stepping, and during a step.
     bool busy = false;
@@ -429,6 +450,41 @@ TEST_F(CompareTest, EscStopsALongComparisonAndTheNextF6ComparesAgain)
     EXPECT_EQ(Compare().Bytes->text(), QStringLiteral("2 bytes differ in 1 range. The other image is 1 byte shorter."));
     EXPECT_EQ(form->He->GetCursorPos(), 0);
     EXPECT_EQ(dialogs.messages.size(), messages);
+}
+
+TEST_F(LongCompareTest, AnImageChangedWhileComparedIsSaidAndNothingOfItShown)
+{
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        QString bytesAfter; // what the next F6 finds
+    } cases[] = {
+        {"cut short", [this] { std::filesystem::resize_file(other.toStdString(), std::uintmax_t{1} << 20); },
+         QStringLiteral("74,448,896 bytes differ in 1 range. The other image is 74,448,896 bytes shorter.")},
+        {"written to", [this] { Poke(10, '\x55'); },
+         QStringLiteral("3 bytes differ in 2 ranges. The other image is 1 byte shorter.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeOther();
+        const std::size_t before = dialogs.messages.size();
+        Activate(form.get());
+        dialogs.Choose(other);
+        QTimer::singleShot(0, form.get(), [&] { c.change(); });
+        QTest::keyClick(form->He, Qt::Key_K, Qt::ControlModifier);
+        ASSERT_EQ(dialogs.messages.size(), before + 1);
+        EXPECT_TRUE(dialogs.messages.back().text.startsWith(QStringLiteral("Cannot open file ") + other));
+        EXPECT_TRUE(dialogs.messages.back().text.contains(QStringLiteral("changed while it was compared")))
+            << dialogs.messages.back().text.toStdString();
+        EXPECT_EQ(Compare().Bytes->text(), QString());
+        EXPECT_EQ(Compare().VisibleRows(), 0);
+        EXPECT_EQ(form->Bar1->value(), 0);
+        // The next F6 compares the image as it is now.
+        form->He->SetSelStart(0);
+        form->NextDifference(SearchDirection::Forward);
+        EXPECT_EQ(Compare().Bytes->text(), c.bytesAfter);
+        EXPECT_EQ(dialogs.messages.size(), before + 1);
+    }
 }
 
 } // namespace
