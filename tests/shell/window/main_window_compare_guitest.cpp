@@ -312,8 +312,8 @@ TEST_F(CompareTest, EditsAndAChangedImageAfterTheCompareAreSeenByTheNextF6)
     EXPECT_EQ(Compare().Bytes->text(),
               QStringLiteral("8 bytes differ in 3 ranges. The other image is 5 bytes longer."));
 
-    // An undo brings a byte back; the steps follow the bytes as they are.
-    QTest::keyClick(form->He, Qt::Key_Z, Qt::ControlModifier);
+    // An undo takes the run typed at 0x100 back; the steps follow the bytes
+    // as they are.
     QTest::keyClick(form->He, Qt::Key_Z, Qt::ControlModifier);
     form->He->SetSelStart(0x10);
     Step();

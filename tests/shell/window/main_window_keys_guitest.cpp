@@ -5,6 +5,7 @@
 
 #include "hexeditor/control/hex_editor.h"
 #include "hexeditor/view/editor_keys.h"
+#include "shell/window/main_window_compare_dialog.h"
 #include "shell/window/main_window_fields_dialog.h"
 #include "shell/window/main_window_find_dialog.h"
 #include "shell/window/main_window_goto_dialog.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace quorvane {
 inline void PrintTo(const KeyListRow &row, std::ostream *os)
@@ -92,13 +94,18 @@ TEST_F(WindowKeysTest, F1ListsEveryKeyTheWindowAndTheEditorBind)
     for (const KeyListRow &row : editor)
         all << row.keys.split(QStringLiteral(", "));
     for (const char *keys : {"Ctrl+O", "Ctrl+S", "Ctrl+Z", "Ctrl+Y", "Ctrl+F", "F3", "Ctrl+G", "Ctrl+L", "Ctrl+C",
-                             "Ctrl+V", "Ctrl+I", "F1", "Ctrl+Q", "Ctrl+Home", "Ctrl+0 \u2026 9"})
+                             "Ctrl+V", "Ctrl+I", "Ctrl+K", "F6", "F1", "Ctrl+Q", "Ctrl+Home", "Ctrl+0 \u2026 9"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(keys))) << keys;
     // F1 again brings the same list back.
     box->hide();
     Press(QKeySequence(Qt::Key_F1));
     EXPECT_EQ(KeysBox(*form), box);
     EXPECT_TRUE(box->isVisible());
+}
+
+bool ComparisonShown(TForm1 &w, ScriptedDialogs &)
+{
+    return w.CompareBox() && w.CompareBox()->isVisible();
 }
 
 // Each row's keys, pressed in the window, run the row's command: what each
@@ -122,7 +129,14 @@ TEST_F(WindowKeysTest, EveryRowsKeysRunItsCommand)
          [](TForm1 &w, ScriptedDialogs &) { return InspectorBox(w) && InspectorBox(w)->isVisible(); }},
         {QStringLiteral("F1"), [](TForm1 &w, ScriptedDialogs &) { return KeysBox(w) && KeysBox(w)->isVisible(); }},
         {QStringLiteral("Ctrl+Q"), [](TForm1 &w, ScriptedDialogs &) { return !w.isVisible(); }},
+        // With an image to compare with chosen (below), each shows the comparison.
+        {QStringLiteral("Ctrl+K"), ComparisonShown},
+        {QStringLiteral("F6"), ComparisonShown},
+        {QStringLiteral("Shift+F6"), ComparisonShown},
     };
+    // The commands that ask for an image before they do anything else.
+    const QString other = WriteFile("other.bin", ImageBuilder(64).Bytes());
+    const std::set<QString> askForAnImage{QStringLiteral("Ctrl+K"), QStringLiteral("F6"), QStringLiteral("Shift+F6")};
     for (const WindowShortcut &row : WindowShortcuts()) {
         const QString keys = row.keys.toString(QKeySequence::NativeText);
         SCOPED_TRACE(keys.toStdString());
@@ -131,6 +145,8 @@ TEST_F(WindowKeysTest, EveryRowsKeysRunItsCommand)
         form.reset();
         dialogs = ScriptedDialogs();
         form = std::make_unique<TForm1>(&dialogs);
+        if (askForAnImage.contains(keys))
+            dialogs.Choose(other);
         form->show();
         Activate();
         Press(row.keys);
