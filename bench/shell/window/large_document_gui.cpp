@@ -1,15 +1,21 @@
-// The main window on a 1.5 GiB image, offscreen, step by step as a user
-// goes: open it through the Open command, jump to the end and back, page
-// through, overwrite bytes, delete a selection (near the end, and at the
-// start, where every byte behind it moves), save it under a new name. Every
-// step is timed with the repaint it causes, and reports the peak resident
-// memory while it ran ("peak_MiB", from the kernel's VmHWM after a reset)
-// and the process's resident size after it ("rss_MiB").
+// The main window on a large image (1.5 GiB, or $QUORVANE_LARGE_MIB MiB),
+// offscreen, step by step as a user goes: open it through the Open command,
+// jump to the end and back, page through, overwrite bytes, delete a
+// selection (near the end, and at the start, where every byte behind it
+// moves), save it under a new name. Every step is timed with the repaint it
+// causes, and reports the peak resident memory while it ran ("peak_MiB",
+// from the kernel's VmHWM after a reset) and the process's resident size
+// after it ("rss_MiB").
+//
+// The floors are timed in the same run, on the same file system: a plain
+// `cp` of the image followed by an fsync of the copy (what a save cannot
+// beat), before the open and again after the save; and reading the first
+// screen's bytes and then the whole image (what an open cannot beat).
 //
 // The image and the saved copy go to $QUORVANE_LARGE_DIR (default: the
-// temporary folder), next to the editor's temporary file: about 4.5 GiB of
-// free space is needed. Run with --benchmark_filter to pick steps; the
-// steps share one window and run in the order written here.
+// temporary folder), next to the editor's temporary file: about 3 times the
+// image's size of free space is needed. Run with --benchmark_filter to pick
+// steps; the steps share one window and run in the order written here.
 
 #include "hexeditor/control/hex_editor.h"
 #include "shell/window/main_window.h"
@@ -31,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -38,7 +46,14 @@ namespace {
 using namespace quorvane;
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kImageSize = std::int64_t{3} << 29; // 1.5 GiB
+std::int64_t ImageSize()
+{
+    if (const char *mib = std::getenv("QUORVANE_LARGE_MIB"); mib && *mib)
+        return std::int64_t{std::atoi(mib)} << 20;
+    return std::int64_t{3} << 29; // 1.5 GiB
+}
+
+const std::int64_t kImageSize = ImageSize();
 
 using bench::StatusKiB;
 
@@ -128,6 +143,68 @@ Session &S()
         g_session = std::make_unique<Session>();
     return *g_session;
 }
+
+// `cp` of the image to a new file beside it, then an fsync of the copy: the
+// bytes a save must write, written the plainest way.
+void CopyFloor(benchmark::State &state)
+{
+    Session &s = S();
+    const fs::path copy = WorkDir() / "quorvane-large-floor.bin";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(copy);
+        ::sync();
+        state.ResumeTiming();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execlp("cp", "cp", "--reflink=never", s.image.c_str(), copy.c_str(), static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const int fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0 || status != 0)
+            state.SkipWithError("cp and fsync failed");
+        ::close(fd);
+    }
+    std::error_code ignored;
+    fs::remove(copy, ignored);
+    ::sync();
+}
+
+void BM_CopyFloorBefore(benchmark::State &state)
+{
+    CopyFloor(state);
+}
+BENCHMARK(BM_CopyFloorBefore)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What an open that reads lazily cannot beat: the first screen's bytes.
+void BM_ReadFirstScreenFloor(benchmark::State &state)
+{
+    Session &s = S();
+    std::vector<char> screen(64 * 1024);
+    for (auto _ : state) {
+        const int fd = ::open(s.image.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::pread(fd, screen.data(), screen.size(), 0) <= 0)
+            state.SkipWithError("cannot read the image");
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_ReadFirstScreenFloor)->Unit(benchmark::kMicrosecond);
+
+// Every byte of the image read once (`cat` of it), as an eager open must.
+void BM_ReadWholeFloor(benchmark::State &state)
+{
+    Session &s = S();
+    std::vector<char> piece(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(s.image.c_str(), O_RDONLY | O_CLOEXEC);
+        while (::read(fd, piece.data(), piece.size()) > 0) {
+        }
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_ReadWholeFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State &state)
 {
@@ -241,6 +318,12 @@ void BM_Save(benchmark::State &state)
         state.SkipWithError("the document was not saved whole");
 }
 BENCHMARK(BM_Save)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFloorAfter(benchmark::State &state)
+{
+    CopyFloor(state);
+}
+BENCHMARK(BM_CopyFloorAfter)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
