@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Times the window's Open and Save of a 1.5 GiB image on loop-mounted XFS
+# Times the window's Open and Save of large images on loop-mounted XFS
 # (which clones extents) and ext4 (which does not), through the large-
-# document benchmark, next to `cp` of a file of the same size on the same
-# file system. Needs root, losetup, mkfs.xfs (xfsprogs) and mkfs.ext4, and
-# about 2 x 5 GiB of sparse space in the temporary folder; everything it
-# makes is unmounted and removed at the end.
-# Usage: tools/measure-clones.sh [BUILD_DIR]
+# document benchmark, whose floors run in the same process on the same file
+# system: `cp` of the image with an fsync of the copy, and reading the
+# image. Sizes in MiB (default 64 and 1536). Needs root, losetup, mkfs.xfs
+# (xfsprogs) and mkfs.ext4, and about 8 GiB of sparse space per file system
+# in the temporary folder; everything it makes is unmounted and removed at
+# the end.
+# Usage: tools/measure-clones.sh [BUILD_DIR [SIZE_MIB...]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+shift || true
+if (($# > 0)); then sizes=("$@"); else sizes=(64 1536); fi
 bench=$build/bench/bench_large_document_gui
 [[ -x $bench ]] || { echo "measure-clones: $bench not built" >&2; exit 1; }
 [[ $(id -u) == 0 ]] || { echo "measure-clones: needs root to mount" >&2; exit 1; }
@@ -22,30 +26,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-size=$((3 << 29)) # 1.5 GiB
 for fs in xfs ext4; do
   img=$work/$fs.img
   mnt=$work/$fs
-  truncate -s 5G "$img"
+  truncate -s 8G "$img"
   if [[ $fs == xfs ]]; then mkfs.xfs -q -m reflink=1 "$img"; else mkfs.ext4 -q -F "$img"; fi
   mkdir "$mnt"
   mount -o loop "$img" "$mnt"
   mounts+=("$mnt")
-
-  head -c "$size" /dev/zero | tr '\0' '\133' >"$mnt/source.bin"
-  sync
-  start=$(date +%s.%N)
-  cp --reflink=never "$mnt/source.bin" "$mnt/copy.bin"
-  sync
-  cp_time=$(echo "$(date +%s.%N) - $start" | bc)
-  start=$(date +%s.%N)
-  cp --reflink=auto "$mnt/source.bin" "$mnt/clone.bin"
-  sync
-  clone_time=$(echo "$(date +%s.%N) - $start" | bc)
-  rm -f "$mnt/source.bin" "$mnt/copy.bin" "$mnt/clone.bin"
-  mkdir "$mnt/state"
-
-  echo "== $fs: cp --reflink=never ${cp_time}s, cp --reflink=auto ${clone_time}s (each with sync)"
-  TMPDIR=$mnt XDG_STATE_HOME=$mnt/state QUORVANE_LARGE_DIR=$mnt \
-    "$bench" --benchmark_filter='BM_Open|BM_Overwrite|BM_Save' 2>/dev/null | grep '^BM_'
+  mkdir "$mnt/state" "$mnt/tmp"
+  for mib in "${sizes[@]}"; do
+    echo "== $fs, $mib MiB"
+    TMPDIR=$mnt/tmp XDG_STATE_HOME=$mnt/state QUORVANE_LARGE_DIR=$mnt QUORVANE_LARGE_MIB=$mib \
+      "$bench" --benchmark_filter='Floor|BM_Open|BM_Overwrite|BM_Save' 2>/dev/null | grep '^BM_'
+  done
 done

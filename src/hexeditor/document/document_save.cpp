@@ -5,20 +5,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <system_error>
 
 namespace quorvane {
-
-namespace {
-
-// Large enough for the copy to run at the disk's pace, small enough to
-// keep memory bounded whatever the document's size.
-constexpr std::size_t kChunk = std::size_t{1} << 20;
-
-} // namespace
 
 DocumentSaver::DocumentSaver(WriteFunction write, Progress progress)
     : m_write(std::move(write)), m_progress(std::move(progress))
@@ -47,20 +37,10 @@ bool DocumentSaver::Backup(const std::string &from, const std::string &to)
     writer.SetAttributeSource(from);
     if (!writer.Open())
         return Fail(writer.ErrorText());
-    try {
-        const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
-        for (std::int64_t pos = 0;;) {
-            const std::size_t got = source.ReadSome(chunk.get(), pos, kChunk);
-            if (got == 0)
-                break;
-            if (!writer.Write(chunk.get(), got))
-                return Fail(writer.ErrorText());
-            pos += static_cast<std::int64_t>(got);
-        }
-    } catch (const std::exception &error) {
-        writer.Abort();
-        return Fail(error.what());
-    }
+    // Inside the kernel, which clones it where the file system shares
+    // extents (XFS), as a plain copy would.
+    if (!writer.CopyFrom(source.Handle()))
+        return Fail(writer.ErrorText());
     return writer.Commit() || Fail(writer.ErrorText());
 }
 
@@ -77,18 +57,13 @@ bool DocumentSaver::Write(const FileStream &document, const std::string &to)
         if (writer.CloneFrom(document.Handle())) {
             if (m_progress)
                 m_progress(size, size);
-            return writer.Commit() || Fail(writer.ErrorText());
-        }
-        const auto chunk =
-            std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(std::min<std::int64_t>(size, kChunk)));
-        for (std::int64_t pos = 0; pos < size;) {
-            const auto count = static_cast<std::size_t>(std::min<std::int64_t>(size - pos, kChunk));
-            document.ReadExact(chunk.get(), pos, count);
-            if (!writer.Write(chunk.get(), count))
-                return Fail(writer.ErrorText());
-            pos += static_cast<std::int64_t>(count);
-            if (m_progress)
-                m_progress(pos, size);
+        } else if (!writer.CopyFrom(document.Handle(), size, [&](std::int64_t copied) {
+                       if (m_progress)
+                           m_progress(copied, size);
+                   })) {
+            // Otherwise the kernel copies it, from the page cache straight
+            // into the new file's, and starts writing it out as it goes.
+            return Fail(writer.ErrorText());
         }
     } catch (const std::exception &error) {
         writer.Abort();

@@ -3,6 +3,7 @@
 #include "hexeditor/document/document_save.h"
 #include "platform/posix/file_clone.h"
 #include "platform/posix/file_identity.h"
+#include "platform/posix/write_back.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -263,6 +264,9 @@ void DocumentStore::CopyWholeFile(int fd, FileStream &loaded)
         const std::size_t got = CopyFileRange(fd, loaded.Handle(), size, kStep);
         if (got == 0)
             break;
+        // On its way to the disk at once: left to the kernel's timing, the
+        // whole copy would be written in the middle of the first save.
+        StartWriteBack(loaded.Handle(), size, static_cast<std::int64_t>(got));
         size += static_cast<std::int64_t>(got);
         CheckDocumentSize(size);
     }

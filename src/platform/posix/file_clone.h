@@ -21,5 +21,8 @@ namespace quorvane {
 // and returns how many were copied, 0 at the end of `from`. Raises
 // std::system_error on a failure.
 [[nodiscard]] std::size_t CopyFileRange(int from, int to, std::int64_t pos, std::size_t count);
+// The same from offset pos of `from` to offset toPos of `to`.
+[[nodiscard]] std::size_t CopyFileRangeTo(int from, std::int64_t pos, int to, std::int64_t toPos,
+                                          std::size_t count);
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #include "platform/posix/safe_file.h"
 
 #include "platform/posix/file_clone.h"
+#include "platform/posix/write_back.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -26,6 +28,9 @@ namespace {
 
 // Larger writes gain nothing and would hold a single syscall for long.
 constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+// A copy's step: large enough for the kernel's copy to run at full speed,
+// small enough that the disk keeps up step by step.
+constexpr std::int64_t kCopyStep = std::int64_t{16} << 20;
 // Room left in a file name for the leading dot, ".XXXXXX" and the suffix.
 constexpr std::size_t kMaxBaseLength = 200;
 constexpr std::string_view kPartialSuffix = ".quorvane-partial";
@@ -247,7 +252,68 @@ bool SafeFileWriter::Write(const void *data, std::size_t size)
             return Fail(EIO);
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        m_written += written;
     }
+    return true;
+}
+
+bool SafeFileWriter::CopyFrom(int source, std::int64_t expectedSize, const CopyProgress &progress)
+{
+    if (Failed())
+        return false;
+    if (m_fd < 0)
+        return Fail(EBADF, "File not open");
+    const std::int64_t start = m_written;
+    std::int64_t pos = 0;
+    try {
+        if (m_customWrite) {
+            const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
+            for (;;) {
+                ssize_t got = 0;
+                do
+                    got = ::pread(source, chunk.get(), kChunkSize, pos);
+                while (got < 0 && errno == EINTR);
+                if (got < 0)
+                    return Fail(errno);
+                if (got == 0)
+                    break;
+                if (!Write(chunk.get(), static_cast<std::size_t>(got)))
+                    return false;
+                pos += got;
+                if (progress)
+                    progress(pos);
+            }
+        } else {
+            for (;;) {
+                std::int64_t stepped = 0;
+                while (stepped < kCopyStep) {
+                    const std::size_t got = CopyFileRangeTo(source, pos + stepped, m_fd, start + pos + stepped,
+                                                            static_cast<std::size_t>(kCopyStep - stepped));
+                    if (got == 0)
+                        break;
+                    stepped += static_cast<std::int64_t>(got);
+                }
+                if (stepped == 0)
+                    break;
+                // This step goes to the disk while the next is copied; the
+                // one before waits for the disk, so the dirty pages stay
+                // within two steps whatever the file's size.
+                StartWriteBack(m_fd, start + pos, stepped);
+                if (pos >= kCopyStep)
+                    AwaitWriteBack(m_fd, start + pos - kCopyStep, kCopyStep);
+                pos += stepped;
+                m_written += stepped;
+                if (progress)
+                    progress(pos);
+                if (stepped < kCopyStep)
+                    break;
+            }
+        }
+    } catch (const std::system_error &error) {
+        return Fail(error.code().value() != 0 ? error.code().value() : EIO);
+    }
+    if (expectedSize >= 0 && pos != expectedSize)
+        return Fail(EIO, "The document changed size while it was copied");
     return true;
 }
 

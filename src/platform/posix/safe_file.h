@@ -23,6 +23,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,6 +79,16 @@ public:
     // function was given (it stands for the disk, and a clone would pass it
     // by); the caller then writes the bytes.
     [[nodiscard]] bool CloneFrom(int source);
+    // Told the bytes copied so far, once per step of a copy.
+    using CopyProgress = std::function<void(std::int64_t copied)>;
+    // Instead of Write: appends the open file source from its offset 0 to
+    // its end, copied inside the kernel (plain reads and writes only where
+    // the kernel refuses), with the new file's write-back started as the
+    // copy goes, so Commit's fsync finds little left to write. Where a write
+    // function was given, every byte passes through it instead. Returns
+    // false on a failure, and when expectedSize (unless -1) differs from
+    // what was copied: the source moved meanwhile.
+    [[nodiscard]] bool CopyFrom(int source, std::int64_t expectedSize = -1, const CopyProgress &progress = {});
     // Gives the file the target's attributes (0666 less the umask for a new
     // target), syncs it and renames it over the target.
     [[nodiscard]] bool Commit();
@@ -114,6 +125,7 @@ private:
     WriteFunction m_write;
     bool m_customWrite = false;
     int m_fd = -1;
+    std::int64_t m_written = 0; // bytes appended so far
     bool m_committed = false;
     bool m_hasAttributes = false; // the target or the attribute source exists
     std::string m_attributePath;  // where attributes are copied from

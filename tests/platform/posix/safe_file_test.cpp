@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -431,6 +432,99 @@ TEST_F(SafeFileTest, WriterWithAWriteFunctionNeverClones)
     ASSERT_TRUE(writer.Commit());
     EXPECT_EQ(writes, 1);
     ::close(source);
+}
+
+TEST_F(SafeFileTest, CopyFromAppendsTheWholeSourceBehindWhatWasWritten)
+{
+    struct Case {
+        const char *name;
+        std::size_t sourceSize;
+        std::string before; // written before the copy
+        bool writeFunction;
+    };
+    // 16 MiB is one step of the kernel's copy: one byte more takes a second.
+    const std::size_t step = std::size_t{16} << 20;
+    const Case cases[] = {
+        {"empty source", 0, "", false},
+        {"small source", 5000, "", false},
+        {"behind a header", 5000, "HEAD", false},
+        {"one byte past a step", step + 1, "", false},
+        {"three steps behind a header", 3 * step - 7, "HEAD", false},
+        {"through a write function", step + 1, "HEAD", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes(c.sourceSize, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 13 + (i >> 12));
+        std::ofstream(PathOf("source.bin"), std::ios::binary) << bytes;
+        const int source = ::open(PathOf("source.bin").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(source, 0);
+        std::size_t passed = 0;
+        SafeFileWriter::WriteFunction write;
+        if (c.writeFunction)
+            write = [&](int fd, const void *data, std::size_t size) {
+                passed += size;
+                return ::write(fd, data, size);
+            };
+        std::vector<std::int64_t> told;
+        {
+            SafeFileWriter writer(PathOf("target.bin"), write);
+            ASSERT_TRUE(writer.Open());
+            ASSERT_TRUE(writer.Write(c.before));
+            ASSERT_TRUE(writer.CopyFrom(source, static_cast<std::int64_t>(bytes.size()),
+                                        [&](std::int64_t copied) { told.push_back(copied); }))
+                << writer.ErrorText();
+            ASSERT_TRUE(writer.Commit());
+        }
+        ::close(source);
+        EXPECT_TRUE(Get(PathOf("target.bin")) == c.before + bytes);
+        if (c.writeFunction) {
+            EXPECT_EQ(passed, c.before.size() + bytes.size());
+        }
+        if (!bytes.empty()) {
+            ASSERT_FALSE(told.empty());
+            EXPECT_EQ(told.back(), static_cast<std::int64_t>(bytes.size()));
+            EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        }
+        EXPECT_EQ(Names(), (std::vector<std::string>{"source.bin", "target.bin"}));
+        fs::remove(PathOf("target.bin"));
+    }
+}
+
+TEST_F(SafeFileTest, CopyFromThatFailsOrFindsAnotherSizeLeavesTheTarget)
+{
+    struct Case {
+        const char *name;
+        std::int64_t expected; // what the caller believes the source holds
+        bool failingWrite;
+    };
+    const Case cases[] = {
+        {"source shorter than expected", 6000, false},
+        {"source longer than expected", 4000, false},
+        {"write fails half-way", 5000, true},
+    };
+    const std::string bytes(5000, 'n');
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(PathOf("target.bin"), "precious", 0640);
+        std::ofstream(PathOf("source.bin"), std::ios::binary) << bytes;
+        const int source = ::open(PathOf("source.bin").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(source, 0);
+        SafeFileWriter::WriteFunction write;
+        if (c.failingWrite)
+            write = [](int, const void *, std::size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            };
+        SafeFileWriter writer(PathOf("target.bin"), write);
+        ASSERT_TRUE(writer.Open());
+        EXPECT_FALSE(writer.CopyFrom(source, c.expected));
+        EXPECT_FALSE(writer.Commit());
+        ::close(source);
+        EXPECT_EQ(Get(PathOf("target.bin")), "precious");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"source.bin", "target.bin"}));
+    }
 }
 
 } // namespace
