@@ -31,8 +31,6 @@ namespace fs = std::filesystem;
 // A correctness bound, far above what any of these takes.
 constexpr int kDeadlineMs = 20000;
 constexpr std::uintmax_t kLongImageSize = (std::uintmax_t{64} << 20) + (std::uintmax_t{8} << 20);
-// Past what Find Field covers (5,000,004 bytes), short of a long open.
-constexpr std::uintmax_t kNoteImageSize = std::uintmax_t{6} << 20;
 constexpr unsigned char kSmallFill = 0x11;
 // The first byte after --edit typed "a" over its high digit.
 constexpr unsigned char kEditedSmall = 0xA1;
@@ -136,13 +134,10 @@ public:
         // Sparse: past the sizes without taking the room.
         std::ofstream(Long(), std::ios::binary).put('\0');
         fs::resize_file(Long(), kLongImageSize);
-        std::ofstream(Noted(), std::ios::binary).put('\0');
-        fs::resize_file(Noted(), kNoteImageSize);
     }
 
     [[nodiscard]] fs::path Small() const { return m_images / "small.bin"; }
     [[nodiscard]] fs::path Long() const { return m_images / "long.bin"; }
-    [[nodiscard]] fs::path Noted() const { return m_images / "noted.bin"; }
     [[nodiscard]] fs::path SavedTo() const { return m_images / "saved.bin"; }
     [[nodiscard]] fs::path Documents() const { return m_state / "quorvane" / "documents"; }
 
@@ -254,8 +249,7 @@ const std::vector<Moment> &Moments()
         {"a long save",
          none,
          [](const Scene &s) {
-             return QStringList{"--hold",      "save",   "--skip-notes", "--open",
-                                Arg(s.Long()), "--edit", "--save-to",    Arg(s.SavedTo())};
+             return QStringList{"--hold", "save", "--open", Arg(s.Long()), "--edit", "--save-to", Arg(s.SavedTo())};
          },
          {"save", "progress"},
          After::Saved,
@@ -282,12 +276,6 @@ const std::vector<Moment> &Moments()
          {"box Recover"},
          After::EditsOffered,
          nullptr},
-        {"the large-file note at start",
-         none,
-         [](const Scene &s) { return QStringList{Arg(s.Noted())}; },
-         {"box The file is larger"},
-         After::NothingLeft,
-         [](const Scene &) { return static_cast<qint64>(kNoteImageSize); }},
         {"the temporary-folder error at start",
          [](Scene &s) { s.BreakFolders(); },
          [](const Scene &) { return QStringList{}; },
@@ -358,7 +346,7 @@ TEST(TerminationSignalTest, ASecondSignalEndsTheProgramAtOnceAndTheEditsAreOffer
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
         Scene scene;
-        Child child({"--hold", "save", "--slow", "--skip-notes", "--open", Arg(scene.Long()), "--edit", "--save-to",
+        Child child({"--hold", "save", "--slow", "--open", Arg(scene.Long()), "--edit", "--save-to",
                      Arg(scene.SavedTo())},
                     scene.Environment());
         ASSERT_TRUE(child.WaitFor(QStringLiteral("save"))) << child.Transcript();

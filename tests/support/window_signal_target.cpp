@@ -1,7 +1,7 @@
 // The window as the program runs it (RunWindowSession), for tests that send
 // it termination signals at chosen moments and watch how it ends.
 //
-//   window_signal_target [STEP...] [--hold WHEN] [--slow] [--skip-notes] [FILE]
+//   window_signal_target [STEP...] [--hold WHEN] [--slow] [FILE]
 //
 // FILE is named on the command line, opened before the event loop runs.
 // The steps run in this order once the loop runs:
@@ -15,8 +15,6 @@
 // start, of --open or of the save stops at its first step until the window
 // has closed, so that a signal surely finds it under way. With --slow its
 // remaining steps then take about three seconds, as on a slow disk.
-// --skip-notes: information messages (the note on a file past what Find
-// Field covers) are not shown.
 //
 // On standard output it says where it is, a line each:
 //   open, edit, find, save, close   a step begins
@@ -58,7 +56,6 @@ void Say(const QString &line)
 class AnnouncingDialogs final : public Dialogs {
 public:
     QString saveTo;
-    bool skipNotes = false;
 
     std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override
     {
@@ -71,8 +68,6 @@ public:
     }
     void ShowMessage(QWidget *parent, MessageKind kind, const QString &text) override
     {
-        if (skipNotes && kind == MessageKind::Information)
-            return;
         Announce(text);
         m_system.ShowMessage(parent, kind, text);
     }
@@ -220,8 +215,6 @@ int main(int argc, char **argv)
             options.hold = args[++i];
         else if (arg == QLatin1String("--slow"))
             options.slow = true;
-        else if (arg == QLatin1String("--skip-notes"))
-            dialogs.skipNotes = true;
         else if (!arg.startsWith(QLatin1String("--")) && options.startFile.isEmpty())
             options.startFile = arg;
         else {

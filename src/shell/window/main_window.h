@@ -169,6 +169,10 @@ private:
     [[nodiscard]] static const QString &OpenFirstText();
     // Extract's dialog is to propose NAME.TXT beside the image NAME.EXT.
     void ProposeExportName(const QString &imageName);
+    // The memo's line after opening a file longer than the image holds, and
+    // the one after a command that searched the image of such a file.
+    [[nodiscard]] static QString LargeFileText();
+    [[nodiscard]] static QString CoveredOnlyText(const QString &command);
     // Remembers which file on disk the document now matches.
     void DocumentMatchesFile(const QString &fileName, std::optional<FileIdentity> identity);
     // False when fileName is the document's own file, changed on disk since

@@ -39,6 +39,11 @@ void AppendLines(QPlainTextEdit &memo, const std::vector<std::string> &lines)
         memo.appendPlainText(QString::fromStdString(line));
 }
 
+QString CapacityText()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(ImageCapacity);
+}
+
 } // namespace
 
 const QString &TForm1::OpenFirstText()
@@ -99,12 +104,22 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     // Save proposes the open file's name in its folder, Extract its export.
     Save.FileName = fileName;
     ProposeExportName(fileName);
-    if (m_image.Outcome() == FillOutcome::Truncated) {
-        m_dialogs->ShowMessage(this, MessageKind::Information,
-                               QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
-                                              "but Find Field and Extract cover only its first %1 bytes.")
-                                   .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(ImageCapacity)));
-    }
+    // A line to read, not a box to click at every open of a large file;
+    // Find Field and Extract say it again where it changes their answer.
+    if (m_image.Outcome() == FillOutcome::Truncated)
+        Memo1->appendPlainText(LargeFileText());
+}
+
+QString TForm1::LargeFileText()
+{
+    return QStringLiteral("The file is larger than %1 bytes. The editor shows all of it, "
+                          "but Find Field and Extract cover only its first %1 bytes.")
+        .arg(CapacityText());
+}
+
+QString TForm1::CoveredOnlyText(const QString &command)
+{
+    return QStringLiteral("%1 covered only the file's first %2 bytes.").arg(command, CapacityText());
 }
 
 void TForm1::ProposeExportName(const QString &imageName)
@@ -189,6 +204,9 @@ void TForm1::ReportField(const QString &number)
     }
     Memo1->clear();
     AppendLines(*Memo1, report.lines);
+    // A field missing from the image may well be in the file beyond it.
+    if (report.outcome == FieldReportOutcome::NotFound && m_image.Outcome() == FillOutcome::Truncated)
+        Memo1->appendPlainText(CoveredOnlyText(QStringLiteral("Find Field")));
     if (report.outcome == FieldReportOutcome::Found) {
         // Either write raises for a record the document does not hold in
         // full; the report stays, and there is no repaint and no beep.
@@ -225,6 +243,8 @@ void TForm1::SpeedButton4Click()
             Bar1->setValue(0);
             throw CannotCreateFile(name.toStdString(), written.errorText);
         }
+        if (m_image.Outcome() == FillOutcome::Truncated)
+            Memo1->appendPlainText(CoveredOnlyText(QStringLiteral("Extract")));
     }
     repaint();
     Bar1->setValue(0);

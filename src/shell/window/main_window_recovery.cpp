@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -104,6 +105,8 @@ bool TForm1::OfferLeftover(Leftover &leftover)
     }
     Status->SetPanelText(0, name);
     Status->SetPanelText(1, QStringLiteral("%1bytes").arg(size));
+    if (m_image.Outcome() == FillOutcome::Truncated)
+        Memo1->appendPlainText(LargeFileText());
     return true;
 }
 

@@ -89,28 +89,49 @@ TEST_F(OpenSaveTest, AFileThatCannotBeReadLeavesEverythingAsItWas)
     EXPECT_EQ(MemoLines().value(2), "ADDR: 000E");
 }
 
-TEST_F(OpenSaveTest, AnImageLargerThanTheCapacityOpensInFullAndTheUserIsToldOnce)
+TEST_F(OpenSaveTest, AnImageLargerThanTheCapacityOpensInFullAndIsSaidInTheMemoWithoutABox)
 {
     const std::size_t size = static_cast<std::size_t>(ImageCapacity) + 1000;
     // A record beyond the capacity is in the editor but outside field searches.
     const auto bytes = ImageBuilder(size).Plant(100, 5, {1}).Plant(size - 100, 6, {2}).Bytes();
     const QString path = WriteFile("big.bin", bytes);
-    OpenThroughButton(path);
-
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Information);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("5,000,004")) << dialogs.messages[0].text.toStdString();
+    const QString said = "The file is larger than 5,000,004 bytes. The editor shows all of it, "
+                         "but Find Field and Extract cover only its first 5,000,004 bytes.";
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open);
+        form->Memo1->setPlainText("before");
+        OpenThroughButton(path);
+        EXPECT_TRUE(dialogs.messages.empty()) << "no box to click at every open";
+        EXPECT_EQ(MemoLines(), (QStringList{"before", said}));
+    }
     ExpectStatus(path, QString::number(size) + "bytes");
     EXPECT_EQ(form->Image().ImageSize(), ImageCapacity);
     // The editor holds every byte: its last one can be selected.
     form->He->SetSelStart(static_cast<int>(size) - 1);
     EXPECT_EQ(form->He->GetCursorPos(), static_cast<int>(size) - 1);
 
+    // Find Field says it again where it matters: a field it did not find
+    // may lie beyond the image.
     FindField("5");
     EXPECT_EQ(MemoLines().value(2), "ADDR: 0068");
+    EXPECT_FALSE(form->Memo1->toPlainText().contains("covered only"));
     FindField("6");
-    EXPECT_EQ(MemoLines().value(2), "Field not found");
-    EXPECT_EQ(dialogs.messages.size(), 1u) << "told once, at Open, not at every search";
+    EXPECT_EQ(MemoLines().mid(2), (QStringList{"Field not found", "Find Field covered only the file's first 5,000,004 bytes."}));
+
+    // So does Extract, under whatever the memo holds.
+    dialogs.Choose(Path("fields.txt"));
+    QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+    EXPECT_FALSE(ReadFile(Path("fields.txt")).empty());
+    EXPECT_EQ(MemoLines().last(), "Extract covered only the file's first 5,000,004 bytes.");
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // A file within the capacity says none of it.
+    const QString small = WriteFile("small.bin", ImageBuilder(1000).Plant(100, 6, {2}).Bytes());
+    form->Memo1->clear();
+    OpenThroughButton(small);
+    EXPECT_EQ(form->Memo1->toPlainText(), "");
+    FindField("7");
+    EXPECT_EQ(MemoLines().mid(2), QStringList{"Field not found"});
 }
 
 TEST_F(OpenSaveTest, OpenFileOpensAsOpenDoesWithoutTheDialog)

@@ -83,9 +83,9 @@ TEST_F(WindowProgressTest, WindowPaintsAndTheBarMovesWhileALongOpenRuns)
     EXPECT_TRUE(std::is_sorted(barValues.begin(), barValues.end()));
     EXPECT_GT(std::count_if(barValues.begin(), barValues.end(), [](int v) { return v > 0 && v < 17000; }), 0);
     EXPECT_EQ(form->Bar1->value(), 0);
-    // Only the note that field searches cover the image's first bytes.
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages.front().kind, MessageKind::Information);
+    // No box: the memo says that field searches cover the image's first bytes.
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(form->Memo1->toPlainText().contains("cover only its first 5,000,004 bytes"));
     EXPECT_EQ(form->He->GetDataSize(), kLongOperationBytes + (std::int64_t{36} << 20));
 }
 
