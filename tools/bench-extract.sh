@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Times `quorvane-cli extract -d` over many generated 5 MB images against one
 # hashing pass (md5sum) over the same files, both as whole processes with the
-# files in the page cache, and prints the ratio. Goal: at most 2. Then the
-# same for one 5 MB image of random bytes (about 5,500 chance records, 1.8 MB
-# of export), 50 runs of `extract -o` against 50 of md5sum. Goal: at most 2.
+# files in the page cache, wall time, and prints the ratio. The two run in
+# turn, five pairs, and the median of the pairs' ratios is given, so a
+# machine whose speed drifts moves both sides of a pair alike. Goal: at most
+# 1.2 (every export is synced before its rename, the folder once per run).
+# Then one 5 MB image of random bytes (about 5,500 chance records, 1.8 MB of
+# export), 50 runs of `extract -o` against 50 of md5sum, fastest of three.
+# Goal: at most 2.
 # Usage: bench-extract.sh [IMAGES]  (default 1000; needs IMAGES x 5 MB in
-# the temporary folder, removed afterwards). Runs each side three times and
-# keeps the fastest, since other work on the machine only ever adds time.
+# the temporary folder, removed afterwards).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-1000}
@@ -51,8 +54,22 @@ fastest() {
   done
   echo "$best"
 }
-hash=$(fastest md5sum "$work"/images/*.bin)
-extract=$(fastest "$cli" extract -d "$work/out" "$work"/images/*.bin)
+took() {
+  local start
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  echo $(($(date +%s%N) - start))
+}
+ratios=() hashes=() extracts=()
+for _ in 1 2 3 4 5; do
+  h=$(took md5sum "$work"/images/*.bin)
+  e=$(took "$cli" extract -d "$work/out" "$work"/images/*.bin)
+  hashes+=("$h") extracts+=("$e") ratios+=($((e * 100 / h)))
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+hash=$(median "${hashes[@]}")
+extract=$(median "${extracts[@]}")
+ratio=$(median "${ratios[@]}")
 files=$(find "$work/out" -name '*.TXT' | wc -l)
 ((files == count)) || { echo "bench-extract: $files exports for $count images" >&2; exit 1; }
 lines=$(wc -l <"$work/out/dump0000.TXT")
@@ -64,8 +81,7 @@ hash_random=$(fastest fifty md5sum "$work/random.bin")
 extract_random=$(fastest fifty "$cli" extract "$work/random.bin" -o "$work/random.TXT")
 
 ms() { printf '%d.%03d' $(($1 / 1000000000)) $(($1 / 1000000 % 1000)); }
-ratio=$((extract * 100 / hash))
-printf 'images: %d x %d bytes\nmd5sum: %s s\nextract -d: %s s\nratio: %d.%02d (goal: at most 2)\n' \
+printf 'images: %d x %d bytes\nmd5sum: %s s\nextract -d: %s s (medians of five)\nratio: %d.%02d, median of the pairs (goal: at most 1.2)\n' \
   "$count" "$size" "$(ms "$hash")" "$(ms "$extract")" $((ratio / 100)) $((ratio % 100))
 ratio=$((extract_random * 100 / hash_random))
 printf 'random image, 50 runs: md5sum %s s, extract -o %s s, ratio: %d.%02d (goal: at most 2)\n' \

@@ -49,9 +49,12 @@ public:
     // A new file beside `target` for the export of `image`; nothing, with
     // the reason in `refusal`, when it cannot be made or `target` is an
     // input or an earlier export of this run.
-    std::unique_ptr<SafeFileWriter> Begin(const std::string &target, const std::string &image, Complaint &refusal) const
+    std::unique_ptr<SafeFileWriter> Begin(const std::string &target, const std::string &image, Complaint &refusal)
     {
         auto writer = std::make_unique<SafeFileWriter>(target);
+        // Each export is synced before its rename, so a crash leaves it
+        // whole or absent; the folders' renames are synced once, at the end.
+        writer->JoinBatch(m_batch);
         refusal = {target, {}};
         if (!writer->Open()) {
             refusal.text = writer->ErrorText();
@@ -88,7 +91,11 @@ public:
         return 0;
     }
 
+    // Makes the run's renames durable.
+    void Finish() { (void)m_batch.SyncAll(); }
+
 private:
+    SafeWriteBatch m_batch;
     std::map<FileKey, std::string> m_inputs;
     std::map<std::string, FileKey> m_keys;
     std::set<FileKey> m_written;
@@ -184,6 +191,7 @@ int RunExtract(const Arguments &arguments)
             target = *arguments.output;
         status = WorstStatus(status, target.empty() ? PrintExport(path) : WriteExportFile(files, target, path));
     }
+    files.Finish();
     return status;
 }
 

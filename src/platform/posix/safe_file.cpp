@@ -196,7 +196,8 @@ bool SafeFileWriter::Open()
             return Fail(errno);
         KeepAttributesOf(m_attributeSource, source);
     }
-    RemoveStalePartialFilesAt(m_place.Folder());
+    if (!m_batch || m_batch->FirstVisit(m_place.Folder()))
+        RemoveStalePartialFilesAt(m_place.Folder());
     return CreatePartial();
 }
 
@@ -222,6 +223,58 @@ bool SafeFileWriter::CreatePartial()
         return true;
     }
     return Fail(EEXIST);
+}
+
+namespace {
+
+std::optional<FileKey> FolderKey(int folder)
+{
+    struct stat st {};
+    if (::fstat(folder, &st) != 0)
+        return std::nullopt;
+    return KeyOf(st);
+}
+
+} // namespace
+
+SafeWriteBatch::~SafeWriteBatch()
+{
+    (void)SyncAll();
+}
+
+bool SafeWriteBatch::FirstVisit(int folder)
+{
+    const std::optional<FileKey> key = FolderKey(folder);
+    if (!key)
+        return true;
+    if (std::ranges::find(m_visited, *key) != m_visited.end())
+        return false;
+    m_visited.push_back(*key);
+    return true;
+}
+
+void SafeWriteBatch::Pending(int folder)
+{
+    const std::optional<FileKey> key = FolderKey(folder);
+    if (!key || std::ranges::any_of(m_pending, [&](const auto &noted) { return noted.first == *key; }))
+        return;
+    // fsync needs a descriptor opened for reading; an O_PATH one is refused.
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        m_pending.emplace_back(*key, fd);
+}
+
+bool SafeWriteBatch::SyncAll()
+{
+    bool synced = true;
+    for (const auto &[key, fd] : m_pending) {
+        // Some file systems (FAT through FUSE) cannot sync a folder.
+        if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+            synced = false;
+        ::close(fd);
+    }
+    m_pending.clear();
+    return synced;
 }
 
 void RemoveStalePartialFiles(const std::string &folder)
@@ -343,6 +396,10 @@ bool SafeFileWriter::Commit()
     m_partialName.clear();
     m_committed = true;
 
+    if (m_batch) {
+        m_batch->Pending(m_place.Folder());
+        return true;
+    }
     // Makes the rename itself durable; the data is already safe, so a
     // failure here is not reported.
     const int dir = ::openat(m_place.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

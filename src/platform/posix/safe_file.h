@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -44,6 +45,35 @@ struct FileKey {
 {
     return {st.st_dev, st.st_ino};
 }
+
+// A run that replaces many files (an export per image): the writers that
+// join it sweep each folder of stale partial files once, at their first
+// file there, instead of at every file, and leave the fsync of their
+// folder to the batch, which syncs each folder once, by SyncAll or at the
+// latest when it goes. Until then a crash of the system may take back a
+// rename: the name then shows the file it had before, or none, never a
+// part of the new one, which was synced before it was renamed.
+class SafeWriteBatch {
+public:
+    SafeWriteBatch() = default;
+    ~SafeWriteBatch();
+    SafeWriteBatch(const SafeWriteBatch &) = delete;
+    SafeWriteBatch &operator=(const SafeWriteBatch &) = delete;
+
+    // Syncs every folder a rename was left in, once; false when one failed.
+    bool SyncAll();
+    [[nodiscard]] std::size_t PendingFolders() const { return m_pending.size(); }
+
+private:
+    friend class SafeFileWriter;
+    // True at the first call for the open folder.
+    bool FirstVisit(int folder);
+    // Takes note of the open folder (an O_PATH one will do) for SyncAll.
+    void Pending(int folder);
+
+    std::vector<FileKey> m_visited;
+    std::vector<std::pair<FileKey, int>> m_pending;
+};
 
 class SafeFileWriter {
 public:
@@ -90,8 +120,11 @@ public:
     // what was copied: the source moved meanwhile.
     [[nodiscard]] bool CopyFrom(int source, std::int64_t expectedSize = -1, const CopyProgress &progress = {});
     // Gives the file the target's attributes (0666 less the umask for a new
-    // target), syncs it and renames it over the target.
+    // target), syncs it and renames it over the target, then syncs the
+    // folder, or leaves that to the batch the writer joined.
     [[nodiscard]] bool Commit();
+    // Before Open: the writer is one of `batch`, which outlives it.
+    void JoinBatch(SafeWriteBatch &batch) { m_batch = &batch; }
     // Drops the new file; the target stays as it was.
     void Abort();
 
@@ -120,6 +153,7 @@ private:
     ProtectedPath m_place;     // the target's folder and name, from Open on
     std::string m_partialName; // in m_place's folder
     std::string m_attributeSource;
+    SafeWriteBatch *m_batch = nullptr;
     std::optional<FileKey> m_replaced;
     std::optional<FileKey> m_new;
     WriteFunction m_write;

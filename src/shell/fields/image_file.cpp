@@ -1,11 +1,9 @@
 #include "shell/fields/image_file.h"
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -63,38 +61,20 @@ void ImageFile::Close()
     m_lease.Release();
     if (m_fd >= 0)
         ::close(m_fd);
-    if (m_watch >= 0)
-        ::close(m_watch);
+    m_watch.Stop();
     m_fd = -1;
-    m_watch = -1;
 }
 
-// Through the open file's own name in /proc, so the watch is on the file
-// opened even when its path now names another.
 void ImageFile::WatchWrites()
 {
-    m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_watch < 0)
-        return;
-    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-    if (::inotify_add_watch(m_watch, self.c_str(), IN_MODIFY) < 0) {
-        ::close(m_watch);
-        m_watch = -1;
-    }
+    m_watch = WriteWatch(m_fd);
 }
 
 // A write or a cut since the watch began. The event comes when a write
 // ends, so one under way when the file was opened counts as well.
 bool ImageFile::Written() const
 {
-    if (m_watch < 0)
-        return false;
-    alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
-    ssize_t n = 0;
-    do {
-        n = ::read(m_watch, events, sizeof events);
-    } while (n < 0 && errno == EINTR);
-    return n > 0 || (n < 0 && errno != EAGAIN);
+    return m_watch.Written();
 }
 
 bool ImageFile::Fail(std::string reason)

@@ -15,6 +15,7 @@
 // program holds open for writing is refused as being written.
 
 #include "platform/posix/read_lease.h"
+#include "platform/posix/write_watch.h"
 #include "shell/fields/memory_image.h"
 
 #include <sys/stat.h>
@@ -90,9 +91,9 @@ private:
     [[nodiscard]] bool StillAsOpened();
 
     int m_fd = -1;
-    // An inotify instance watching m_fd's file for writes; -1 where the
-    // system gives none, and then only sizes and times tell.
-    int m_watch = -1;
+    // Watching m_fd's file for writes; where the system gives no watch,
+    // only sizes and times tell.
+    WriteWatch m_watch;
     ReadLease m_lease;
     struct stat m_opened {};
     std::string m_errorText;

@@ -527,5 +527,44 @@ TEST_F(SafeFileTest, CopyFromThatFailsOrFindsAnotherSizeLeavesTheTarget)
     }
 }
 
+TEST_F(SafeFileTest, ABatchSweepsEachFolderOnceAndSyncsItsFoldersAtTheEnd)
+{
+    using quorvane::SafeWriteBatch;
+    fs::create_directory(m_dir / "other");
+    // Left by killed saves: ours, and held by no one.
+    const std::string staleHere = PathOf(".a.txt.AAAAAA.quorvane-partial");
+    const std::string staleThere = PathOf("other/.b.txt.BBBBBB.quorvane-partial");
+    Put(staleHere, "cut");
+    Put(staleThere, "cut");
+    SafeWriteBatch batch;
+    const auto write = [&](const std::string &name, const std::string &bytes) {
+        SafeFileWriter writer(PathOf(name));
+        writer.JoinBatch(batch);
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(writer.Write(bytes));
+        ASSERT_TRUE(writer.Commit());
+    };
+    write("a.txt", "first");
+    EXPECT_FALSE(fs::exists(staleHere)) << "swept at the batch's first file in the folder";
+    EXPECT_TRUE(fs::exists(staleThere));
+    EXPECT_EQ(batch.PendingFolders(), 1u);
+    // One planted now is left for a later run: the folder was swept.
+    Put(staleHere, "cut");
+    write("b.txt", "second");
+    write("a.txt", "third");
+    EXPECT_TRUE(fs::exists(staleHere));
+    write("other/c.txt", "fourth");
+    EXPECT_FALSE(fs::exists(staleThere));
+    EXPECT_EQ(batch.PendingFolders(), 2u) << "each folder once, however many files";
+    EXPECT_TRUE(batch.SyncAll());
+    EXPECT_EQ(batch.PendingFolders(), 0u);
+    EXPECT_EQ(Get(PathOf("a.txt")), "third");
+    EXPECT_EQ(Get(PathOf("b.txt")), "second");
+    EXPECT_EQ(Get(PathOf("other/c.txt")), "fourth");
+    // A writer on its own sweeps at every file.
+    ASSERT_TRUE(WriteFileSafely(PathOf("d.txt"), "alone"));
+    EXPECT_FALSE(fs::exists(staleHere));
+}
+
 } // namespace
 } // namespace quorvane
