@@ -228,24 +228,23 @@ struct Moment {
 const std::vector<Moment> &Moments()
 {
     const auto none = [](Scene &) {};
-    const auto emptyDocument = [](const Scene &) -> qint64 { return 0; };
     static const std::vector<Moment> moments{
-        {"a long open of the file named at start",
+        {"an open of the file named at start, filling behind the view",
          none,
          [](const Scene &s) {
-             return QStringList{"--hold", "start", Arg(s.Long())};
+             return QStringList{"--hold", "fill", Arg(s.Long())};
          },
-         {"progress"},
+         {"filling"},
          After::NothingLeft,
-         emptyDocument},
-        {"a long open from the window",
+         [](const Scene &) { return static_cast<qint64>(kLongImageSize); }},
+        {"an open from the window, filling behind the view",
          none,
          [](const Scene &s) {
-             return QStringList{"--hold", "open", "--open", Arg(s.Long())};
+             return QStringList{"--hold", "fill", "--open", Arg(s.Long())};
          },
-         {"open", "progress"},
+         {"open", "filling"},
          After::NothingLeft,
-         emptyDocument},
+         [](const Scene &) { return static_cast<qint64>(kLongImageSize); }},
         {"a long save",
          none,
          [](const Scene &s) {

@@ -15,12 +15,16 @@
 // start, of --open or of the save stops at its first step until the window
 // has closed, so that a signal surely finds it under way. With --slow its
 // remaining steps then take about three seconds, as on a slow disk.
+// --hold fill: once the file named at start or by --open is shown while
+// its copy still fills behind the view, the steps wait there until the
+// window has closed.
 //
 // On standard output it says where it is, a line each:
 //   open, edit, find, save, close   a step begins
 //   box TEXT                  a box is up: a message or question (its first
 //                             line), "box file" for the Save dialog
 //   progress                  a long open or save has begun
+//   filling                   a file is shown, its copy still filling
 //   closed                    the window closed while an operation was held
 //   ready                     the steps are done
 //   end SIZE                  the loop has ended; SIZE is the document's
@@ -155,12 +159,28 @@ private:
     int m_last = 0;
 };
 
+// The events run meanwhile, the fill's steps among them.
+void HoldWhileFilling(TForm1 &form, const Options &options)
+{
+    if (options.hold != QLatin1String("fill") || !form.He->Document().Filling())
+        return;
+    Say(QStringLiteral("filling"));
+    QElapsedTimer waited;
+    waited.start();
+    while (form.isVisible() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!form.isVisible())
+        Say(QStringLiteral("closed"));
+}
+
 void RunSteps(TForm1 &form, const Options &options, ProgressWatch &watch)
 {
+    HoldWhileFilling(form, options);
     if (!options.openFile.isEmpty()) {
         watch.SetStep(QStringLiteral("open"));
         Say(QStringLiteral("open"));
         form.OpenFile(options.openFile);
+        HoldWhileFilling(form, options);
     }
     if (options.edit) {
         Say(QStringLiteral("edit"));

@@ -1,6 +1,7 @@
 #include "hexeditor/control/hex_editor.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -43,6 +44,13 @@ THexEditor::THexEditor(QWidget *parent) : TCustomGrid(parent), FColors(std::make
     });
     FDocument.SetStatePoster([this] { QCoreApplication::postEvent(this, new QEvent(StateChangedEvent)); });
     FDocument.SetDataSizeChangedHook([this] { DataSizeChangedView(); });
+    // Told after the event that found it (a paint, a read), never inside it.
+    FDocument.SetOnFillFailed([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (FDocument.FillFailed() && OnFillFailed)
+                OnFillFailed(this);
+        });
+    });
 
     // The grid: no lines, no header row, every column its own width.
     SetDefaultColWidth(0);
@@ -98,6 +106,31 @@ bool THexEditor::LoadFromFile(int fd, const std::string &imagePath)
     FSelecting = false;
     FocusCell(2, 0, true);
     return true;
+}
+
+bool THexEditor::OpenFromFile(int fd, const std::string &imagePath)
+{
+    FDocument.OpenFromFile(fd, imagePath);
+    FSelecting = false;
+    FocusCell(2, 0, true);
+    ScheduleFill();
+    return true;
+}
+
+void THexEditor::ScheduleFill(int delayMs)
+{
+    if (m_fillScheduled || !FDocument.Filling())
+        return;
+    m_fillScheduled = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        m_fillScheduled = false;
+        // A load or save under way (its progress lets events run) takes
+        // its turn; the steps go on after it.
+        if (FDocument.Busy())
+            ScheduleFill(10);
+        else if (FDocument.FillStep())
+            ScheduleFill();
+    });
 }
 
 void THexEditor::Recover(Leftover &leftover)

@@ -49,6 +49,12 @@ public:
     // The same for the open file fd, cloned or copied inside the kernel
     // (DocumentStore::LoadFromFile).
     bool LoadFromFile(int fd, const std::string &imagePath = {});
+    // The same, but shown at once while the copy fills behind the view, a
+    // few chunks between events (DocumentStore::OpenFromFile).
+    bool OpenFromFile(int fd, const std::string &imagePath);
+    // Raised, after the event that found it, when the file a fill copies
+    // from changed: the document cannot be completed.
+    TNotifyEvent OnFillFailed;
     // Takes over the document a dead window left, as a load does, but named
     // as its image and modified (DocumentStore::Recover).
     void Recover(Leftover &leftover);
@@ -290,6 +296,10 @@ private:
     // Anything but a typed character ends the run of typing (m_run).
     void EndTypingRun() { m_run.open = false; }
     void Beep();
+
+    // Runs the next steps of a fill between events.
+    void ScheduleFill(int delayMs = 0);
+    bool m_fillScheduled = false;
 
     // The selection filter's re-entry flag, one for all editors: clear only
     // while a filter run and the one cursor move it starts are under way.

@@ -24,6 +24,8 @@ namespace {
 constexpr std::int64_t kMaxDocumentSize = std::numeric_limits<std::int32_t>::max();
 // The row a refilled window is placed around sits this far into it.
 constexpr std::int32_t kCacheLead = DocumentStore::kCacheSize / 2;
+// A file up to this size is copied whole at open: one step of a fill.
+constexpr std::int64_t kWholeAtOpen = DocumentFill::kChunk * DocumentFill::kChunksPerStep;
 
 std::unique_ptr<std::uint8_t[]> ChunkBuffer(std::size_t size)
 {
@@ -80,6 +82,10 @@ void DocumentStore::UpdateRecord()
 
 void DocumentStore::SetModified(bool value)
 {
+    // Edits go only into a document that is whole and named, so a kill
+    // leaves them to be offered back.
+    if (value)
+        RequireFilled();
     FModified = value;
     UpdateRecord();
 }
@@ -167,6 +173,7 @@ void DocumentStore::NotifyStateChanged()
 
 void DocumentStore::CreateEmptyFile(const std::string &AName)
 {
+    ForgetFill();
     CloseDataStorage();
     ForgetHistory();
     FFileName = AName;
@@ -208,6 +215,7 @@ void DocumentStore::LoadWith(const std::function<void(FileStream &loaded)> &fill
         m_copy.Abandon();
         throw;
     }
+    ForgetFill();
     CloseDataStorage();
     FDataStorage = std::move(loaded);
     ForgetHistory();
@@ -288,6 +296,132 @@ bool DocumentStore::LoadFromFile(int fd, const std::string &imagePath)
     return true;
 }
 
+void DocumentStore::OpenFromFile(int fd, const std::string &imagePath)
+{
+    {
+        const auto busy = BeginBusy();
+        const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
+        if (!identity)
+            throw std::system_error(errno, std::generic_category(), "cannot read the file");
+        CheckDocumentSize(identity->size);
+        if (identity->size > kWholeAtOpen) {
+            FileStream loaded = m_copy.CreateForFill();
+            if (m_copy.FillUnnamed()) {
+                int image = -1;
+                try {
+                    Writing([&] { loaded.SetSize(identity->size); });
+                    image = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+                    if (image < 0)
+                        throw std::system_error(errno, std::generic_category(), "cannot read the file");
+                } catch (...) {
+                    m_copy.Abandon();
+                    throw;
+                }
+                // The document it replaces goes now: a kill during the fill
+                // must leave nothing behind to offer.
+                ForgetFill();
+                CloseDataStorage();
+                m_copy.Remove();
+                FDataStorage = std::make_unique<FileStream>(std::move(loaded));
+                m_fill = std::make_unique<DocumentFill>(image, FDataStorage->Handle(), *identity);
+                m_fillFailureTold = false;
+                ForgetHistory();
+                StateChanged();
+                FModifiedBytes.Clear();
+                DataSizeChanged();
+                FModified = false;
+                m_imagePath = imagePath;
+                m_imageIdentity = imagePath.empty() ? std::nullopt : identity;
+                return;
+            }
+            // A named file filled behind the view would be offered after a
+            // kill: the copy is made whole at once instead.
+            m_copy.Abandon();
+        }
+    }
+    (void)LoadFromFile(fd, imagePath);
+}
+
+bool DocumentStore::Filling() const
+{
+    return m_fill && !m_fill->Failed();
+}
+
+bool DocumentStore::FillFailed() const
+{
+    return m_fill && m_fill->Failed();
+}
+
+void DocumentStore::ForgetFill()
+{
+    m_fill.reset();
+    m_fillFailureTold = false;
+}
+
+void DocumentStore::ReportFillFailed() const
+{
+    if (m_fillFailureTold)
+        return;
+    m_fillFailureTold = true;
+    if (m_onFillFailed)
+        m_onFillFailed();
+}
+
+void DocumentStore::AdoptFilled()
+{
+    if (!m_fill || !m_fill->Done())
+        return;
+    m_copy.Adopt(*FDataStorage, {m_imagePath, m_imageIdentity, FModified});
+    m_fill.reset();
+}
+
+bool DocumentStore::EnsureFilled(std::int64_t pos, std::int64_t count) const
+{
+    if (!m_fill || m_fill->Ensure(pos, count))
+        return true;
+    ReportFillFailed();
+    return false;
+}
+
+bool DocumentStore::FillStep()
+{
+    if (!m_fill || m_busy)
+        return false;
+    if (m_fill->Step())
+        return true;
+    if (m_fill->Failed()) {
+        ReportFillFailed();
+        return false;
+    }
+    // Named at the next edit or save when the folder refuses it now.
+    try {
+        AdoptFilled();
+    } catch (const std::exception &) {
+    }
+    return false;
+}
+
+bool DocumentStore::CompleteFill()
+{
+    if (!m_fill)
+        return true;
+    const std::int64_t total = m_fill->Size();
+    while (m_fill->Step())
+        (void)ReportProgress(m_fill->CopiedBytes(), total);
+    if (m_fill->Failed()) {
+        ReportFillFailed();
+        return false;
+    }
+    AdoptFilled();
+    return true;
+}
+
+void DocumentStore::RequireFilled()
+{
+    if (!CompleteFill())
+        throw SourceChanged();
+}
+
 std::string DocumentStore::BackupFileName(const std::string &AFileName) const
 {
     // The extension is the part from the last dot of the file's own name;
@@ -307,6 +441,11 @@ bool DocumentStore::SaveToFile(const std::string &AFileName)
     const auto busy = BeginBusy();
     if (!FDataStorage) {
         m_saveError = "There is no document to save: open a file first.";
+        return false;
+    }
+    if (!CompleteFill()) {
+        m_saveError = "The file the document was being read from changed on disk before all of it was read; "
+                      "open it again.";
         return false;
     }
     // A save runs to its end: the target is only replaced by a complete
@@ -343,6 +482,8 @@ bool DocumentStore::SaveToFile(const std::string &AFileName)
 
 std::uint8_t DocumentStore::ReadByte(std::int32_t Pos) const
 {
+    if (!EnsureFilled(Pos, 1))
+        throw SourceChanged();
     std::uint8_t value = 0;
     Storage().ReadExact(&value, Pos, 1);
     return value;
@@ -350,25 +491,32 @@ std::uint8_t DocumentStore::ReadByte(std::int32_t Pos) const
 
 void DocumentStore::WriteByte(std::int32_t Pos, std::uint8_t Value)
 {
+    RequireFilled();
     Writing([&] { Storage().WriteAll(&Value, Pos, 1); });
 }
 
 void DocumentStore::ReadBuffer(void *Buffer, std::int32_t Pos, std::int32_t Count) const
 {
-    if (Count > 0)
-        Storage().ReadExact(Buffer, Pos, static_cast<std::size_t>(Count));
+    if (Count <= 0)
+        return;
+    if (!EnsureFilled(Pos, Count))
+        throw SourceChanged();
+    Storage().ReadExact(Buffer, Pos, static_cast<std::size_t>(Count));
 }
 
 void DocumentStore::WriteBuffer(const void *Buffer, std::int32_t Pos, std::int32_t Count)
 {
-    if (Count > 0)
-        Writing([&] { Storage().WriteAll(Buffer, Pos, static_cast<std::size_t>(Count)); });
+    if (Count <= 0)
+        return;
+    RequireFilled();
+    Writing([&] { Storage().WriteAll(Buffer, Pos, static_cast<std::size_t>(Count)); });
 }
 
 void DocumentStore::MoveData(std::int32_t FromPos, std::int32_t ToPos, std::int32_t Count)
 {
     if (Count <= 0 || FromPos == ToPos)
         return;
+    RequireFilled();
     FileStream &file = Storage();
     const auto chunkSize = std::min<std::size_t>(static_cast<std::size_t>(Count), kCopyChunk);
     const auto chunk = ChunkBuffer(chunkSize);
@@ -397,8 +545,14 @@ void DocumentStore::EnsureCache(std::int32_t RowStart, std::int32_t BytesPerLine
     const std::int32_t start = std::max(RowStart - kCacheLead, 0);
     // Marked empty while filling, so a failed read leaves no stale window.
     FCacheStart = -1;
-    if (FDataStorage)
-        (void)FDataStorage->ReadSome(FCacheBuffer.data(), start, FCacheBuffer.size());
+    if (FDataStorage) {
+        // Painting never raises: bytes a failed fill could not give show
+        // as zeros until the owner drops the document.
+        if (EnsureFilled(start, kCacheSize))
+            (void)FDataStorage->ReadSome(FCacheBuffer.data(), start, FCacheBuffer.size());
+        else
+            std::ranges::fill(FCacheBuffer, std::uint8_t{0});
+    }
     FCacheStart = start;
 }
 
@@ -429,6 +583,7 @@ void DocumentStore::CutModifiedBytes(std::int32_t Count)
 
 std::int32_t DocumentStore::GrowForInsert(std::int32_t Count)
 {
+    RequireFilled();
     EnsureDataStorage();
     if (GetDataSize() == 0)
         FModifiedBytes.Clear();
@@ -458,6 +613,7 @@ void DocumentStore::InternalAppendBuffer(const void *Buffer, std::int32_t Count)
 
 void DocumentStore::InternalDeleteRange(std::int32_t StartPos, std::int32_t EndPos)
 {
+    RequireFilled();
     const std::int32_t size = GetDataSize();
     if (EndPos <= size - 1)
         MoveData(EndPos, StartPos, size - EndPos);

@@ -21,6 +21,7 @@
 // or "to be measured".
 
 #include "hexeditor/document/change_marks.h"
+#include "hexeditor/document/document_fill.h"
 #include "hexeditor/document/edit_gate.h"
 #include "hexeditor/document/edit_history.h"
 #include "hexeditor/document/private_copy.h"
@@ -104,6 +105,28 @@ public:
     // LoadCancelled; a file that changed meanwhile (size, times, identity)
     // raises SourceChanged. imagePath names the file for the record.
     bool LoadFromFile(int fd, const std::string &imagePath = {});
+    // The same, but usable at once: the document is the file's size, and
+    // its bytes are copied from the file chunk by chunk, each when it is
+    // first read and otherwise by FillStep, behind the view (document_fill.h).
+    // Until the last chunk is copied the document has no name in the
+    // private folder, so a kill leaves nothing to offer; the first edit or
+    // save copies what is left. The file changing meanwhile fails the fill:
+    // the fill-failed hook is told, reads of what was not copied raise
+    // SourceChanged (and show as zeros), and edits and saves are refused.
+    // A small file, or a folder where files without a name cannot be made,
+    // is loaded whole at once as LoadFromFile does. fd is duplicated.
+    void OpenFromFile(int fd, const std::string &imagePath);
+    // Copies the next chunks of a fill; true while more are left.
+    bool FillStep();
+    // A fill is under way (not yet complete, not failed).
+    [[nodiscard]] bool Filling() const;
+    // The file being filled from changed: the document cannot be completed.
+    [[nodiscard]] bool FillFailed() const;
+    // Copies all that is left of a fill and names the document; false when
+    // the fill failed. Raises when the document cannot be named.
+    bool CompleteFill();
+    // Told once, when a fill fails.
+    void SetOnFillFailed(Hook hook) { m_onFillFailed = std::move(hook); }
     // A load or a save is running; no other may start until it ends.
     [[nodiscard]] bool Busy() const { return m_busy; }
     // Writes the document to AFileName, after a backup copy of it when
@@ -276,9 +299,22 @@ private:
     // Brings the record beside the temporary file up to date with the
     // image and the modified flag.
     void UpdateRecord();
+    // Makes the fill's chunks holding [pos, pos + count) present; false
+    // (the hook told) when the fill failed.
+    bool EnsureFilled(std::int64_t pos, std::int64_t count) const;
+    // The same for bytes about to be written: the whole fill, or raises.
+    void RequireFilled();
+    void ReportFillFailed() const;
+    // Names a completed fill's document; raises when it cannot.
+    void AdoptFilled();
+    void ForgetFill();
 
     // The private file (FTempFileName) and its record.
     PrivateCopy m_copy;
+    // The fill of the present document from its image, while under way.
+    std::unique_ptr<DocumentFill> m_fill;
+    Hook m_onFillFailed;
+    mutable bool m_fillFailureTold = false;
     std::unique_ptr<FileStream> FDataStorage;
     std::int32_t FDataSize = -1;
     std::vector<std::uint8_t> FCacheBuffer;

@@ -28,7 +28,12 @@ bool IsEditAllowed(TEditKind Kind, std::int32_t NewCount, std::int32_t OldCount,
 
 bool BeginEdit(DocumentStore &Store, TEditKind Kind, std::int32_t NewCount, std::int32_t OldCount, bool NoSizeChange)
 {
-    const bool allowed = IsEditAllowed(Kind, NewCount, OldCount, Store.GetDataSize(), NoSizeChange);
+    bool allowed = IsEditAllowed(Kind, NewCount, OldCount, Store.GetDataSize(), NoSizeChange);
+    // An edit goes only into a whole document, which a kill leaves to be
+    // offered back: what is left of a fill is copied first. A fill that
+    // cannot end (the file changed) refuses every edit.
+    if (allowed && !Store.CompleteFill())
+        allowed = false;
     if (allowed) {
         if (Kind != ekByteChanged)
             Store.InvalidateCache();

@@ -54,6 +54,8 @@ public:
     [[nodiscard]] FileStream CreateForFill();
     void Adopt(const FileStream &filled, const RecoveryRecord &record);
     void Abandon();
+    // The file CreateForFill made has no name: a kill leaves nothing.
+    [[nodiscard]] bool FillUnnamed() const { return m_fillUnnamed; }
     // A file in the folder that nothing names, for the edit history.
     [[nodiscard]] FileStream CreateScratch();
 

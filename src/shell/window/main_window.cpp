@@ -296,6 +296,7 @@ void TForm1::ConnectHandlers()
     He->OnMouseUp = [this](QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
         Guarded([this] { HeMouseUp(); });
     };
+    He->OnFillFailed = [this](QObject *) { Guarded([this] { FillFailed(); }); };
 }
 
 void TForm1::Guarded(const std::function<void()> &handler)

@@ -146,6 +146,9 @@ private:
     // Runs a handler under the standard error box.
     void Guarded(const std::function<void()> &handler);
     void LoadFile(const QString &fileName, const QByteArray &nativeName = {});
+    // The file an open still copies from changed on disk: the open is
+    // refused after the fact.
+    void FillFailed();
     // Offers one leftover; true when it was recovered.
     bool OfferLeftover(Leftover &leftover);
     [[nodiscard]] static QString RecoveryQuestion(const Leftover &leftover);
@@ -187,6 +190,7 @@ private:
     bool m_closeWithoutQuestion = false;
     bool m_closingForSignal = false;
     std::string m_imagePath; // the file of the last Open, as the system names it
+    QString m_openedName;    // and as the user chose it
     std::vector<ListedField> m_fields;
     FindDialog *m_findDialog = nullptr;
     GoToDialog *m_goToDialog = nullptr;

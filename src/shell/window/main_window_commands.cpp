@@ -72,13 +72,15 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
         throw CannotOpenFile(name, file.ErrorText());
     if (file.Size() > kMaxDocumentFileSize)
         throw CannotOpenFile(name, ImageFile::TooLargeText(file.Size()));
-    // The editor copies the file into a new temporary file of its own and
-    // keeps its previous document when that fails half-way, is cancelled
-    // or finds the file changed; the image and the status bar then stay as
-    // they were too, so all of them go on describing the last good Open.
+    // The editor shows the file at once and copies it into a temporary file
+    // of its own behind the view (a small one whole, at once). A copy that
+    // fails at once keeps the previous document, and the image and the
+    // status bar stay as they were too, so all of them go on describing the
+    // last good Open; one that fails later (the file changed on disk while
+    // it was copied) drops the document, see FillFailed.
     try {
         const MainWindowProgress progress(He->Document(), *Bar1);
-        He->LoadFromFile(file.Handle(), path);
+        He->OpenFromFile(file.Handle(), path);
     } catch (const LoadCancelled &) {
         return;
     } catch (const SourceChanged &) {
@@ -92,10 +94,16 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     // the same bytes, read straight into memory sized to them.
     DocumentStore &document = He->Document();
     m_imagePath = path;
+    m_openedName = fileName;
     const std::int32_t size = document.GetDataSize();
     const auto head = static_cast<std::int32_t>(std::min(size, ImageCapacity));
     MemoryImage image;
-    document.ReadBuffer(image.Allocate(static_cast<std::size_t>(head), size > ImageCapacity), 0, head);
+    try {
+        document.ReadBuffer(image.Allocate(static_cast<std::size_t>(head), size > ImageCapacity), 0, head);
+    } catch (const SourceChanged &) {
+        // Already changed: FillFailed follows and says it.
+        return;
+    }
     m_image = std::move(image);
     ImageChanged();
     Status->SetPanelText(0, fileName);
@@ -108,6 +116,24 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
     // Find Field and Extract say it again where it changes their answer.
     if (m_image.Outcome() == FillOutcome::Truncated)
         Memo1->appendPlainText(LargeFileText());
+}
+
+void TForm1::FillFailed()
+{
+    // What was shown and what the document holds came from the file as it
+    // was when opened; the rest of that version is gone from the disk, so
+    // the document cannot be completed and is dropped, with the image made
+    // from it. It had no edits: the first edit completes the copy.
+    He->CreateEmptyFile("Untitled");
+    m_image = MemoryImage();
+    ImageChanged();
+    m_imagePath.clear();
+    DocumentMatchesFile(QString(), std::nullopt);
+    Status->SetPanelText(0, QStringLiteral("File:"));
+    Status->SetPanelText(1, QStringLiteral("Size"));
+    m_dialogs->ShowMessage(this, MessageKind::Error,
+                           QStringLiteral("Cannot open file %1\n%2\nThe editor is empty again.")
+                               .arg(m_openedName, QString::fromStdString(ImageFile::ChangedText())));
 }
 
 QString TForm1::LargeFileText()

@@ -1,6 +1,6 @@
-// A long open on the window: the bar moves, the window paints while the
-// bytes are copied, Esc stops the open and the previous document stays.
-// Esc stops a long search the same way.
+// A large open on the window shows the file at once, paints and takes
+// input while its copy fills behind the view, with no bar to wait for. Esc
+// stops a long search.
 
 #include "window_fixture.h"
 
@@ -36,57 +36,36 @@ protected:
     QString m_large;
 };
 
-TEST_F(WindowProgressTest, EscDuringALongOpenKeepsThePreviousDocument)
+TEST_F(WindowProgressTest, ALargeOpenShowsAtOnceTakesInputAndFillsBehindTheView)
 {
-    bool busy = false;
-    int bar = 0;
-    QTimer::singleShot(0, form.get(), [&] {
-        busy = form->He->Document().Busy();
-        bar = form->Bar1->value();
-        QTest::keyClick(form->He, Qt::Key_Escape);
-    });
-    OpenThroughButton(m_large);
-    EXPECT_TRUE(busy);
-    EXPECT_GE(bar, 0);
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(form->He->GetDataSize(), 4096);
-    EXPECT_EQ(form->Image().ImageSize(), 4096);
-    EXPECT_EQ(form->Status->PanelText(0), m_small);
-    EXPECT_EQ(form->Bar1->value(), 0);
-    EXPECT_FALSE(form->He->Document().Busy());
-
-    // Input flows again afterwards, and the same file opens when let be.
-    OpenThroughButton(m_large);
-    EXPECT_EQ(form->He->GetDataSize(), kLongOperationBytes + (std::int64_t{36} << 20));
-    EXPECT_EQ(form->Status->PanelText(0), m_large);
-    EXPECT_EQ(form->Bar1->value(), 0);
-}
-
-TEST_F(WindowProgressTest, WindowPaintsAndTheBarMovesWhileALongOpenRuns)
-{
+    const std::int64_t size = kLongOperationBytes + (std::int64_t{36} << 20);
     test::PaintCounter paints(form->He->viewport());
     std::vector<int> barValues;
-    bool paintedWhileBusy = false;
-    // A timer that fires during the open asks for a repaint; a later one
-    // sees that it arrived before the open ended.
-    QTimer::singleShot(0, form.get(), [&] {
-        paints.Reset();
-        form->He->viewport()->update();
-        QTimer::singleShot(0, form.get(), [&] { paintedWhileBusy = paints.count > 0 && form->He->Document().Busy(); });
-    });
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { barValues.push_back(form->Bar1->value()); });
-    ticker.start(0);
+    QObject::connect(form->Bar1, &QProgressBar::valueChanged, [&](int v) { barValues.push_back(v); });
     OpenThroughButton(m_large);
-    ticker.stop();
-    EXPECT_TRUE(paintedWhileBusy);
-    EXPECT_TRUE(std::is_sorted(barValues.begin(), barValues.end()));
-    EXPECT_GT(std::count_if(barValues.begin(), barValues.end(), [](int v) { return v > 0 && v < 17000; }), 0);
-    EXPECT_EQ(form->Bar1->value(), 0);
-    // No box: the memo says that field searches cover the image's first bytes.
+    // Nothing to wait for: no bar, no hourglass, no input held.
+    const DocumentStore &document = form->He->Document();
+    EXPECT_FALSE(document.Busy());
+    ASSERT_TRUE(document.Filling());
+    EXPECT_EQ(form->He->GetDataSize(), size);
+    EXPECT_EQ(form->Status->PanelText(0), m_large);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(form->Memo1->toPlainText().contains("cover only its first 5,000,004 bytes"));
-    EXPECT_EQ(form->He->GetDataSize(), kLongOperationBytes + (std::int64_t{36} << 20));
+    // The last byte, far beyond the copy, is reached and shown at once.
+    QTest::keyClick(form->He, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(form->He->GetCursorPos(), size - 1);
+    paints.Reset();
+    form->He->viewport()->update();
+    EXPECT_GT(paints.Flush(), 0);
+    EXPECT_TRUE(document.Filling());
+
+    // The rest is copied between events.
+    for (int events = 0; events < 10000 && document.Filling(); ++events)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(document.Filling());
+    EXPECT_FALSE(document.FillFailed());
+    EXPECT_TRUE(std::all_of(barValues.begin(), barValues.end(), [](int v) { return v == 0; }));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(WindowProgressTest, EscStopsALongSearchAndAFullOneSaysNotFound)

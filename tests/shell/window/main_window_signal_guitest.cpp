@@ -1,6 +1,7 @@
 // A termination signal's close of the window (CloseForSignal) at the moments
-// that used to swallow it: a long open is cancelled, a long search stops,
-// the unsaved-changes question ends as Cancel, and the edits are kept.
+// that used to swallow it: an open still filling closes and leaves nothing,
+// a long search stops, the unsaved-changes question ends as Cancel, and the
+// edits are kept.
 
 #include "window_fixture.h"
 
@@ -54,18 +55,18 @@ protected:
     bool m_busy = false;
 };
 
-TEST_F(WindowSignalTest, ALongOpenIsCancelledAndTheWindowCloses)
+TEST_F(WindowSignalTest, ASignalDuringTheFillClosesTheWindowAndLeavesNothingToOffer)
 {
-    SignalDuringTheNextOperation();
     OpenThroughButton(m_large);
-    EXPECT_TRUE(m_busy);
+    ASSERT_TRUE(form->He->Document().Filling());
+    form->CloseForSignal();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(dialogs.dismissals, 1);
-    // The previous document stays, as after Esc.
-    EXPECT_EQ(form->He->GetDataSize(), 4096);
-    EXPECT_EQ(form->Status->PanelText(0), m_small);
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(form->He->Document().Busy());
+    // Unmodified, so nothing is kept: neither the document being filled
+    // nor the one it replaced.
+    form.reset();
+    EXPECT_TRUE(CollectLeftovers(DocumentFolder::Locate()).empty());
 }
 
 TEST_F(WindowSignalTest, ALongSearchStopsAndTheWindowCloses)
@@ -105,20 +106,18 @@ TEST_F(WindowSignalTest, TheUnsavedChangesQuestionEndsAsCancelAndTheEditsAreKept
         DocumentFolder::RemoveDocument(leftover.documentPath);
 }
 
-TEST_F(WindowSignalTest, TheUsersCloseStillWaitsForALongOpen)
+TEST_F(WindowSignalTest, TheUsersCloseDuringTheFillClosesWithoutAQuestion)
 {
-    QTimer::singleShot(0, form.get(), [this] {
-        m_busy = UnderWay();
-        // As the window system closes a window: to its window, not
-        // through close().
-        QCloseEvent close;
-        QCoreApplication::sendEvent(form->windowHandle(), &close);
-    });
     OpenThroughButton(m_large);
-    EXPECT_TRUE(m_busy);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->He->GetDataSize(), kLargeSize);
+    ASSERT_TRUE(form->He->Document().Filling());
+    // As the window system closes a window: to its window, not through
+    // close(). Nothing runs that must end first, and nothing is unsaved.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(form->windowHandle(), &close);
+    EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(dialogs.questions.empty());
+    form.reset();
+    EXPECT_TRUE(CollectLeftovers(DocumentFolder::Locate()).empty());
 }
 
 } // namespace
