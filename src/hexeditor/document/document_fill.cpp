@@ -73,8 +73,9 @@ bool DocumentFill::CopyChunks(std::size_t first, std::size_t count)
 
 bool DocumentFill::Ensure(std::int64_t pos, std::int64_t count)
 {
+    // Chunks copied before a change are the version that was shown.
     if (m_failed)
-        return false;
+        return Copied(pos, count);
     if (count <= 0 || m_left == 0)
         return true;
     const auto first = static_cast<std::size_t>(std::max<std::int64_t>(pos, 0) / kChunk);

@@ -37,8 +37,9 @@ public:
     DocumentFill(const DocumentFill &) = delete;
     DocumentFill &operator=(const DocumentFill &) = delete;
 
-    // Copies what is missing of [pos, pos + count); false when the fill
-    // failed (now or before), and then none of those bytes may be used.
+    // Copies what is missing of [pos, pos + count); false when some of it
+    // is missing and the fill failed (now or before): then those bytes
+    // cannot be had. Chunks copied before the failure stay usable.
     [[nodiscard]] bool Ensure(std::int64_t pos, std::int64_t count);
     // Copies the next chunks not yet copied; false when nothing is left or
     // the fill failed.

@@ -68,6 +68,29 @@ TEST_F(WindowProgressTest, ALargeOpenShowsAtOnceTakesInputAndFillsBehindTheView)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(WindowProgressTest, AFileChangedOnDiskWhileItsCopyFillsIsSaidAndDropped)
+{
+    OpenThroughButton(m_large);
+    ASSERT_TRUE(form->He->Document().Filling());
+    std::filesystem::resize_file(m_large.toStdString(), 1 << 20);
+    for (int events = 0; events < 10000 && dialogs.messages.empty(); ++events)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.messages[0].text.section('\n', 0, 0), "Cannot open file " + m_large);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("changed while it was read"));
+    // Nothing of either version stays: an empty document, no image.
+    EXPECT_EQ(form->He->GetDataSize(), 0);
+    EXPECT_FALSE(form->He->Document().FillFailed());
+    EXPECT_EQ(form->Image().ImageSize(), 0);
+    EXPECT_EQ(form->Status->PanelText(0), "File:");
+    EXPECT_EQ(form->Status->PanelText(1), "Size");
+    // The window goes on: the file as it is now opens.
+    OpenThroughButton(m_large);
+    EXPECT_EQ(form->He->GetDataSize(), 1 << 20);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
 TEST_F(WindowProgressTest, EscStopsALongSearchAndAFullOneSaysNotFound)
 {
     OpenThroughButton(m_large);
