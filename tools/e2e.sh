@@ -13,7 +13,9 @@
 # quorvane-cli diff's rows and F6 steps through the changed bytes; the
 # field's bytes are copied (Ctrl+C), pasted at another offset (Ctrl+V),
 # typed over and the typing undone with one Ctrl+Z; F1 lists the keys; a
-# last edit makes Ctrl+O ask before dropping it.
+# last edit makes Ctrl+O ask before dropping it; then a 1.5 GiB image is
+# opened, typed into and saved while its copy is still filling behind the
+# view.
 # The files written are then compared with bytes worked out without the
 # window: the export with quorvane-cli's, the saved image with the
 # generated one patched at the address quorvane-cli reports.
@@ -454,5 +456,39 @@ wait_for 10 not_visible_named '^Quorvane$' || fail "the question did not close"
 sleep 0.5
 not_visible_named '^Open$' || fail "Open went on after Cancel"
 
+say "a large image: open it, type and save before its copy has filled"
+# Saved first, so that Open asks nothing.
+click_edit_box
+xdotool key ctrl+s
+answer_file_dialog '^Save As$' "$work/kept.bin"
+wait_dialog_gone '^Save As$'
+# 1.5 GiB written past the page cache, so the copy behind the view reads
+# it from the disk and takes a while; every 4 KiB block differs.
+large=$work/large.bin
+perl -e 'for my $i (0 .. 393215) { print pack("N", $i) x 1024 }' |
+  dd of="$large" bs=4M iflag=fullblock oflag=direct status=none
+cp --reflink=never "$large" "$work/expected-large.bin"
+patch "$work/expected-large.bin" '\xa5' 0
+sync
+documents=$XDG_STATE_HOME/quorvane/documents
+named_documents() { find "$documents" -maxdepth 1 -name '*.QHTF' 2>/dev/null | wc -l; }
+click_edit_box
+xdotool key ctrl+o
+answer_file_dialog '^Open$' "$large"
+wait_dialog_gone '^Open$'
+click_edit_box
+xdotool key Tab
+# The document is named in its folder only once its copy is whole.
+filling=$(named_documents)
+xdotool type --delay 20 a5
+sleep 0.2
+[[ $(xdotool search --onlyvisible --name '^Quorvane$' | wc -l) -eq 0 ]] || fail "a box came up on opening a large image"
+xdotool key ctrl+s
+answer_file_dialog '^Save As$' "$work/large-saved.bin"
+wait_dialog_gone '^Save As$'
+wait_for 60 cmp -s "$work/large-saved.bin" "$work/expected-large.bin" || fail "the large image saved is not the one typed into"
+((filling == 0)) || fail "the copy had filled before the first key ($filling documents named): the check did not happen"
+rm -f "$large" "$work/expected-large.bin" "$work/large-saved.bin"
+
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list, the inspector, the comparison, copy and paste, F1 and the unsaved-changes question work in the window"
+say "passed: export, saved images and backup hold the expected bytes; undo, redo, Go to, Find, the field list, the inspector, the comparison, copy and paste, F1 and the unsaved-changes question work in the window; a large image typed into and saved before its copy had filled"
