@@ -1,4 +1,5 @@
-// The victim of tools/kill-loop.sh: a document store that fills its whole
+// The victim of tools/kill-loop.sh: a document store that opens the image as
+// the window does (its copy filling behind), fills its whole
 // document with one byte value after another and saves each over the image,
 // with a backup, until it is killed. It says on standard output where it
 // is, so the loop knows what the image and the next start must show:
@@ -93,8 +94,12 @@ int main(int argc, char **argv)
     const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 1;
-    store.LoadFromFile(fd, image);
+    // As the window opens it: at once, the copy filling behind; the first
+    // edit (here the modified flag) copies the rest, so a kill before it
+    // leaves nothing to offer.
+    store.OpenFromFile(fd, image);
     ::close(fd);
+    (void)store.FillStep();
     // The first save of a store names the document; from the second on the
     // backup rule applies.
     store.SetModified(true);
