@@ -1,7 +1,6 @@
 #include "hexeditor/document/document_fill.h"
 
 #include "platform/posix/file_clone.h"
-#include "platform/posix/write_back.h"
 
 #include <unistd.h>
 
@@ -55,9 +54,6 @@ bool DocumentFill::CopyChunks(std::size_t first, std::size_t count)
         m_failed = true;
         return false;
     }
-    // On its way to the disk at once, so it is not written in the middle
-    // of the first save.
-    StartWriteBack(m_document, start, end - start);
     for (std::size_t chunk = first; chunk < first + count; ++chunk) {
         if (!m_copied[chunk]) {
             m_copied[chunk] = true;

@@ -13,6 +13,9 @@
 // as the version it began with, and its owner drops it.
 //
 // The document's own file is the store's; this room only writes into it.
+// Its pages are left to the kernel's own timing: a document closed within
+// half a minute is never written to the disk at all, and one written back
+// while a save runs would take the disk from the save.
 
 #include "platform/posix/file_identity.h"
 

@@ -3,7 +3,6 @@
 #include "hexeditor/document/document_save.h"
 #include "platform/posix/file_clone.h"
 #include "platform/posix/file_identity.h"
-#include "platform/posix/write_back.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,21 +23,19 @@ namespace {
 constexpr std::int64_t kMaxDocumentSize = std::numeric_limits<std::int32_t>::max();
 // The row a refilled window is placed around sits this far into it.
 constexpr std::int32_t kCacheLead = DocumentStore::kCacheSize / 2;
-// A file up to this size is copied whole at open: one step of a fill.
-constexpr std::int64_t kWholeAtOpen = DocumentFill::kChunk * DocumentFill::kChunksPerStep;
 
 std::unique_ptr<std::uint8_t[]> ChunkBuffer(std::size_t size)
 {
     return std::make_unique_for_overwrite<std::uint8_t[]>(size);
 }
 
-void CheckDocumentSize(std::int64_t size)
+} // namespace
+
+void DocumentStore::CheckDocumentSize(std::int64_t size)
 {
     if (size > kMaxDocumentSize)
         throw std::length_error("document larger than 2 GiB - 1 bytes");
 }
-
-} // namespace
 
 DocumentStore::DocumentStore() : FCacheBuffer(kCacheSize) {}
 
@@ -272,9 +269,6 @@ void DocumentStore::CopyWholeFile(int fd, FileStream &loaded)
         const std::size_t got = CopyFileRange(fd, loaded.Handle(), size, kStep);
         if (got == 0)
             break;
-        // On its way to the disk at once: left to the kernel's timing, the
-        // whole copy would be written in the middle of the first save.
-        StartWriteBack(loaded.Handle(), size, static_cast<std::int64_t>(got));
         size += static_cast<std::int64_t>(got);
         CheckDocumentSize(size);
     }
@@ -294,132 +288,6 @@ bool DocumentStore::LoadFromFile(int fd, const std::string &imagePath)
     LoadWith([&](FileStream &loaded) { CopyWholeFile(fd, loaded); },
              {imagePath, imagePath.empty() ? std::nullopt : identity, false});
     return true;
-}
-
-void DocumentStore::OpenFromFile(int fd, const std::string &imagePath)
-{
-    {
-        const auto busy = BeginBusy();
-        const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
-        if (!identity)
-            throw std::system_error(errno, std::generic_category(), "cannot read the file");
-        CheckDocumentSize(identity->size);
-        if (identity->size > kWholeAtOpen) {
-            FileStream loaded = m_copy.CreateForFill();
-            if (m_copy.FillUnnamed()) {
-                int image = -1;
-                try {
-                    Writing([&] { loaded.SetSize(identity->size); });
-                    image = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-                    if (image < 0)
-                        throw std::system_error(errno, std::generic_category(), "cannot read the file");
-                } catch (...) {
-                    m_copy.Abandon();
-                    throw;
-                }
-                // The document it replaces goes now: a kill during the fill
-                // must leave nothing behind to offer.
-                ForgetFill();
-                CloseDataStorage();
-                m_copy.Remove();
-                FDataStorage = std::make_unique<FileStream>(std::move(loaded));
-                m_fill = std::make_unique<DocumentFill>(image, FDataStorage->Handle(), *identity);
-                m_fillFailureTold = false;
-                ForgetHistory();
-                StateChanged();
-                FModifiedBytes.Clear();
-                DataSizeChanged();
-                FModified = false;
-                m_imagePath = imagePath;
-                m_imageIdentity = imagePath.empty() ? std::nullopt : identity;
-                return;
-            }
-            // A named file filled behind the view would be offered after a
-            // kill: the copy is made whole at once instead.
-            m_copy.Abandon();
-        }
-    }
-    (void)LoadFromFile(fd, imagePath);
-}
-
-bool DocumentStore::Filling() const
-{
-    return m_fill && !m_fill->Failed();
-}
-
-bool DocumentStore::FillFailed() const
-{
-    return m_fill && m_fill->Failed();
-}
-
-void DocumentStore::ForgetFill()
-{
-    m_fill.reset();
-    m_fillFailureTold = false;
-}
-
-void DocumentStore::ReportFillFailed() const
-{
-    if (m_fillFailureTold)
-        return;
-    m_fillFailureTold = true;
-    if (m_onFillFailed)
-        m_onFillFailed();
-}
-
-void DocumentStore::AdoptFilled()
-{
-    if (!m_fill || !m_fill->Done())
-        return;
-    m_copy.Adopt(*FDataStorage, {m_imagePath, m_imageIdentity, FModified});
-    m_fill.reset();
-}
-
-bool DocumentStore::EnsureFilled(std::int64_t pos, std::int64_t count) const
-{
-    if (!m_fill || m_fill->Ensure(pos, count))
-        return true;
-    ReportFillFailed();
-    return false;
-}
-
-bool DocumentStore::FillStep()
-{
-    if (!m_fill || m_busy)
-        return false;
-    if (m_fill->Step())
-        return true;
-    if (m_fill->Failed()) {
-        ReportFillFailed();
-        return false;
-    }
-    // Named at the next edit or save when the folder refuses it now.
-    try {
-        AdoptFilled();
-    } catch (const std::exception &) {
-    }
-    return false;
-}
-
-bool DocumentStore::CompleteFill()
-{
-    if (!m_fill)
-        return true;
-    const std::int64_t total = m_fill->Size();
-    while (m_fill->Step())
-        (void)ReportProgress(m_fill->CopiedBytes(), total);
-    if (m_fill->Failed()) {
-        ReportFillFailed();
-        return false;
-    }
-    AdoptFilled();
-    return true;
-}
-
-void DocumentStore::RequireFilled()
-{
-    if (!CompleteFill())
-        throw SourceChanged();
 }
 
 std::string DocumentStore::BackupFileName(const std::string &AFileName) const

@@ -268,6 +268,8 @@ public:
 
 private:
     [[nodiscard]] FileStream &Storage() const;
+    // Raises std::length_error past what 32-bit offsets reach.
+    static void CheckDocumentSize(std::int64_t size);
     // The history's file, made on first use beside the document's own.
     FileStream &HistoryFile();
     void ForgetHistory();

@@ -1,10 +1,11 @@
 #pragma once
 
-// Steering when the kernel writes a file's dirty pages to the disk, for the
-// large copies (a save, a load into the private document). A copy of a
-// whole image left to the kernel's own timing piles up gigabytes of dirty
-// pages that are then written all at once, by the final fsync or by the
-// flusher in the middle of the next save. Started as the copy goes, the
+// Steering when the kernel writes a file's dirty pages to the disk, for a
+// large copy that must reach the disk anyway (a save, synced before its
+// rename). Left to the kernel's own timing, a copy of a whole image piles up
+// gigabytes of dirty pages that the final fsync then writes all at once, and
+// that push the kernel's flusher into writing other files' pages (the
+// private document's) in the middle of it. Started as the copy goes, the
 // writing overlaps the copying and never piles up.
 //
 // Only a hint: durability still comes from fsync alone. Every failure is
