@@ -44,6 +44,13 @@ THexEditor::THexEditor(QWidget *parent) : TCustomGrid(parent), FColors(std::make
     });
     FDocument.SetStatePoster([this] { QCoreApplication::postEvent(this, new QEvent(StateChangedEvent)); });
     FDocument.SetDataSizeChangedHook([this] { DataSizeChangedView(); });
+    FDocument.SetFillWait([this](const std::function<void()> &work) {
+        BusyCursor busy(viewport());
+        if (OnFillWait)
+            OnFillWait(work);
+        else
+            work();
+    });
     // Told after the event that found it (a paint, a read), never inside it.
     FDocument.SetOnFillFailed([this] {
         QTimer::singleShot(0, this, [this] {

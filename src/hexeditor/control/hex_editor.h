@@ -14,6 +14,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
     // Raised, after the event that found it, when the file a fill copies
     // from changed: the document cannot be completed.
     TNotifyEvent OnFillFailed;
+    // Runs `work`, the rest of a fill that the first edit waits for, under
+    // the hourglass; the window adds its progress bar.
+    std::function<void(const std::function<void()> &work)> OnFillWait;
     // Takes over the document a dead window left, as a load does, but named
     // as its image and modified (DocumentStore::Recover).
     void Recover(Leftover &leftover);

@@ -13,20 +13,30 @@ DocumentFill::DocumentFill(int image, int document, const FileIdentity &identity
     : m_image(image), m_document(document), m_identity(identity),
       m_copied(static_cast<std::size_t>((identity.size + kChunk - 1) / kChunk), false), m_left(m_copied.size())
 {
+    m_beingWritten = m_left > 0 && m_lease.Take(m_image) == ReadLease::Outcome::Writers;
+    m_failed = m_beingWritten;
 }
 
 DocumentFill::~DocumentFill()
 {
+    CloseImage();
+}
+
+void DocumentFill::CloseImage()
+{
+    // The lease first: it names the descriptor, whose number may be reused.
+    m_lease.Release();
     if (m_image >= 0)
         ::close(m_image);
+    m_image = -1;
 }
 
 bool DocumentFill::ImageUnchanged() const
 {
     // Read after the copy: a write whose bytes the copy may have taken had
-    // already moved the change time when it began.
+    // already moved the change time when it began, or broke the lease.
     const auto now = IdentityOfOpenFile(m_image);
-    return now && *now == m_identity;
+    return !m_lease.Broken() && now && *now == m_identity;
 }
 
 bool DocumentFill::CopyChunks(std::size_t first, std::size_t count)
@@ -60,10 +70,8 @@ bool DocumentFill::CopyChunks(std::size_t first, std::size_t count)
             --m_left;
         }
     }
-    if (m_left == 0) {
-        ::close(m_image);
-        m_image = -1;
-    }
+    if (m_left == 0)
+        CloseImage();
     return true;
 }
 

@@ -7,8 +7,11 @@
 // chunks this room has copied, so everything shown was copied first.
 //
 // The image is watched throughout (size, modification and change time,
-// device and inode): every chunk is checked after it was copied, and a
-// chunk copied after the image changed is never used. From the first change
+// device and inode, and a read lease where the user may take one, since a
+// write under way when the fill began shows in none of the others): every
+// chunk is checked after it was copied, and a chunk copied after the image
+// changed is never used. An image some program holds open for writing when
+// the fill begins fails it at once. From the first change
 // on the fill has failed for good: the document can no longer be completed
 // as the version it began with, and its owner drops it.
 //
@@ -18,6 +21,7 @@
 // while a save runs would take the disk from the save.
 
 #include "platform/posix/file_identity.h"
+#include "platform/posix/read_lease.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,6 +55,8 @@ public:
     [[nodiscard]] bool Complete();
     [[nodiscard]] bool Done() const { return m_left == 0 && !m_failed; }
     [[nodiscard]] bool Failed() const { return m_failed; }
+    // Failed from the start: some program held the image open for writing.
+    [[nodiscard]] bool BeingWritten() const { return m_beingWritten; }
     // Whether the chunks holding [pos, pos + count) are all copied.
     [[nodiscard]] bool Copied(std::int64_t pos, std::int64_t count) const;
     [[nodiscard]] std::int64_t Size() const { return m_identity.size; }
@@ -60,6 +66,7 @@ public:
 private:
     bool CopyChunks(std::size_t first, std::size_t count);
     [[nodiscard]] bool ImageUnchanged() const;
+    void CloseImage();
 
     int m_image = -1;
     int m_document = -1;
@@ -68,6 +75,8 @@ private:
     std::size_t m_left = 0;     // chunks not yet copied
     std::size_t m_next = 0;     // where the steps go on
     bool m_failed = false;
+    bool m_beingWritten = false;
+    ReadLease m_lease;
 };
 
 } // namespace quorvane

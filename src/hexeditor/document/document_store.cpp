@@ -1,5 +1,7 @@
 #include "hexeditor/document/document_store.h"
 
+#include "platform/posix/read_lease.h"
+
 #include "hexeditor/document/document_save.h"
 #include "platform/posix/file_clone.h"
 #include "platform/posix/file_identity.h"
@@ -285,8 +287,18 @@ void DocumentStore::CopyWholeFile(int fd, FileStream &loaded)
 bool DocumentStore::LoadFromFile(int fd, const std::string &imagePath)
 {
     const std::optional<FileIdentity> identity = IdentityOfOpenFile(fd);
-    LoadWith([&](FileStream &loaded) { CopyWholeFile(fd, loaded); },
-             {imagePath, imagePath.empty() ? std::nullopt : identity, false});
+    const auto copy = [&](FileStream &loaded) {
+        // A write under way when the copy begins moved the times before it:
+        // only a lease tells that nobody writes while the copy runs. (The
+        // leftover a recovery copies is the program's own, open for writing.)
+        ReadLease lease;
+        if (lease.Take(fd) == ReadLease::Outcome::Writers)
+            throw SourceBeingWritten();
+        CopyWholeFile(fd, loaded);
+        if (lease.Broken())
+            throw SourceChanged();
+    };
+    LoadWith(copy, {imagePath, imagePath.empty() ? std::nullopt : identity, false});
     return true;
 }
 

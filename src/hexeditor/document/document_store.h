@@ -53,6 +53,17 @@ public:
 class SourceChanged : public std::runtime_error {
 public:
     SourceChanged() : std::runtime_error("the file changed while it was read") {}
+
+protected:
+    explicit SourceChanged(const char *what) : std::runtime_error(what) {}
+};
+
+// Raised by a load from a file some program holds open for writing, where
+// the user may lease the file (a write in flight shows in no size or time
+// until it ends); the previous document stays.
+class SourceBeingWritten : public SourceChanged {
+public:
+    SourceBeingWritten() : SourceChanged("another program has the file open for writing") {}
 };
 
 class DocumentStore {
@@ -127,6 +138,11 @@ public:
     bool CompleteFill();
     // Told once, when a fill fails.
     void SetOnFillFailed(Hook hook) { m_onFillFailed = std::move(hook); }
+    // Runs `work`, the copy of what is left of a fill that an edit waits
+    // for, so that the owner can show the wait (it may take seconds). Not
+    // used inside a load or save, whose progress already shows.
+    using FillWait = std::function<void(const std::function<void()> &work)>;
+    void SetFillWait(FillWait wait) { m_fillWait = std::move(wait); }
     // A load or a save is running; no other may start until it ends.
     [[nodiscard]] bool Busy() const { return m_busy; }
     // Writes the document to AFileName, after a backup copy of it when
@@ -316,6 +332,7 @@ private:
     // The fill of the present document from its image, while under way.
     std::unique_ptr<DocumentFill> m_fill;
     Hook m_onFillFailed;
+    FillWait m_fillWait;
     mutable bool m_fillFailureTold = false;
     std::unique_ptr<FileStream> FDataStorage;
     std::int32_t FDataSize = -1;

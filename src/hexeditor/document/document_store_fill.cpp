@@ -40,13 +40,18 @@ void DocumentStore::OpenFromFile(int fd, const std::string &imagePath)
                     m_copy.Abandon();
                     throw;
                 }
+                auto fill = std::make_unique<DocumentFill>(image, loaded.Handle(), *identity);
+                if (fill->BeingWritten()) {
+                    m_copy.Abandon();
+                    throw SourceBeingWritten();
+                }
                 // The document it replaces goes now: a kill during the fill
                 // must leave nothing behind to offer.
                 ForgetFill();
                 CloseDataStorage();
                 m_copy.Remove();
                 FDataStorage = std::make_unique<FileStream>(std::move(loaded));
-                m_fill = std::make_unique<DocumentFill>(image, FDataStorage->Handle(), *identity);
+                m_fill = std::move(fill);
                 m_fillFailureTold = false;
                 ForgetHistory();
                 StateChanged();
@@ -128,9 +133,18 @@ bool DocumentStore::CompleteFill()
 {
     if (!m_fill)
         return true;
-    const std::int64_t total = m_fill->Size();
-    while (m_fill->Step())
-        (void)ReportProgress(m_fill->CopiedBytes(), total);
+    const auto copyRest = [this] {
+        const std::int64_t total = m_fill->Size();
+        while (m_fill->Step())
+            (void)ReportProgress(m_fill->CopiedBytes(), total);
+    };
+    if (m_fillWait && !m_busy && !m_progress && !m_fill->Failed()) {
+        // Busy while the owner shows the wait: its events run meanwhile,
+        // and nothing of them may load, save or step this fill.
+        const auto busy = BeginBusy();
+        m_fillWait(copyRest);
+    } else
+        copyRest();
     if (m_fill->Failed()) {
         ReportFillFailed();
         return false;

@@ -5,6 +5,7 @@
 #include "platform/toolkit/status_bar.h"
 #include "shell/fields/infos_location.h"
 #include "shell/window/main_window_icons.h"
+#include "shell/window/main_window_progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -297,6 +298,12 @@ void TForm1::ConnectHandlers()
         Guarded([this] { HeMouseUp(); });
     };
     He->OnFillFailed = [this](QObject *) { Guarded([this] { FillFailed(); }); };
+    // The first edit of a large file still filling waits for the rest of
+    // the copy: the bar shows how long, as for a long open.
+    He->OnFillWait = [this](const std::function<void()> &work) {
+        const MainWindowProgress progress(He->Document(), *Bar1);
+        work();
+    };
 }
 
 void TForm1::Guarded(const std::function<void()> &handler)

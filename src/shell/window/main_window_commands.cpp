@@ -83,6 +83,8 @@ void TForm1::LoadFile(const QString &fileName, const QByteArray &nativeName)
         He->OpenFromFile(file.Handle(), path);
     } catch (const LoadCancelled &) {
         return;
+    } catch (const SourceBeingWritten &) {
+        throw CannotOpenFile(name, ImageFile::BeingWrittenText());
     } catch (const SourceChanged &) {
         throw CannotOpenFile(name, ImageFile::ChangedText());
     } catch (const std::length_error &) {

@@ -226,6 +226,46 @@ TEST_F(DocumentFillTest, AFileChangedOnDiskDuringTheCopyIsNeverMixedIn)
     }
 }
 
+// A write under way when the copy begins has already moved the file's
+// times, and its bytes land while the copy reads: no size or time tells it.
+// Only a read lease does, held from before the copy until its end.
+TEST_F(DocumentFillTest, AFileSomeProgramWritesIsRefusedAtOnceOrFailsTheCopy)
+{
+    for (const std::size_t size : {std::size_t{5000}, kSize}) {
+        SCOPED_TRACE(size);
+        m_bytes = PatternBytes(size);
+        WriteFileBytes(m_source, m_bytes);
+        DocumentStore store;
+        const std::vector<std::uint8_t> previous{1, 2, 3};
+        testing::LoadBytes(store, previous);
+        const int writer = ::open(m_source.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        EXPECT_THROW(Open(store), SourceBeingWritten) << "held open for writing, though nothing is written yet";
+        ::close(writer);
+        EXPECT_EQ(DocumentBytes(store), previous);
+    }
+
+    DocumentStore store;
+    Open(store);
+    ASSERT_TRUE(store.Filling());
+    // Opened for writing by another program while the copy runs, not a byte
+    // written yet: what it writes next would show in no size or time.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(m_source.c_str(), O_WRONLY | O_CLOEXEC);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FillToTheEnd(store);
+    EXPECT_TRUE(store.FillFailed());
+    EXPECT_FALSE(BeginEdit(store, ekByteChanged, 1, 1, false));
+    EXPECT_TRUE(DirEntries().empty()) << "nothing named that a kill could leave";
+}
+
 // Runs `victim` in a child, which ends it by SIGKILL while its store lives.
 void KilledAfter(const std::function<void()> &victim)
 {

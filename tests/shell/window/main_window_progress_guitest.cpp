@@ -68,6 +68,30 @@ TEST_F(WindowProgressTest, ALargeOpenShowsAtOnceTakesInputAndFillsBehindTheView)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The first edit goes only into a whole document (a kill then leaves it
+// to be offered back): it waits for the rest of the copy, with the bar
+// moving and the hourglass up as for a long open.
+TEST_F(WindowProgressTest, TheFirstEditWhileTheCopyFillsWaitsForItWithTheBarMoving)
+{
+    OpenThroughButton(m_large);
+    const DocumentStore &document = form->He->Document();
+    ASSERT_TRUE(document.Filling());
+    std::vector<int> barValues;
+    QObject::connect(form->Bar1, &QProgressBar::valueChanged, [&](int v) { barValues.push_back(v); });
+    Qt::CursorShape shapeWhileWaiting = Qt::ArrowCursor;
+    QObject::connect(form->Bar1, &QProgressBar::valueChanged,
+                     [&] { shapeWhileWaiting = form->He->viewport()->cursor().shape(); });
+    form->He->setFocus();
+    QTest::keyClicks(form->He, QStringLiteral("7"));
+    EXPECT_FALSE(document.Filling());
+    EXPECT_TRUE(form->He->Modified());
+    EXPECT_EQ(form->He->Document().ReadByte(0) >> 4, 7);
+    EXPECT_TRUE(std::any_of(barValues.begin(), barValues.end(), [](int v) { return v > 0; }));
+    EXPECT_EQ(shapeWhileWaiting, Qt::WaitCursor);
+    EXPECT_EQ(form->Bar1->value(), 0);
+    EXPECT_NE(form->He->viewport()->cursor().shape(), Qt::WaitCursor);
+}
+
 TEST_F(WindowProgressTest, AFileChangedOnDiskWhileItsCopyFillsIsSaidAndDropped)
 {
     OpenThroughButton(m_large);
