@@ -1,6 +1,7 @@
 // Names with control characters in quorvane-cli's text output: a newline
 // in a name forged lines of its own, an escape sequence reached the
-// terminal. They show escaped as `ls -b` shows them; JSON escapes them its
+// terminal, and so could a byte that is not UTF-8 on a terminal of another
+// encoding. They show escaped as `ls -b` shows them; JSON escapes them its
 // own way.
 
 #include "cli/cli_fixture.h"
@@ -34,7 +35,16 @@ const NameCase kNames[] = {
      "a\xC2\x9B"
      "2J.bin",
      "a\\302\\2332J.bin"},
-    {"letters of other scripts stay", "\xD0\xB6\xC3\xA9\xE9.bin", "\xD0\xB6\xC3\xA9\xE9.bin"},
+    {"letters of other scripts stay", "\xD0\xB6\xC3\xA9.bin", "\xD0\xB6\xC3\xA9.bin"},
+    // Bytes outside well-formed UTF-8, as ls shows them in octal: on a
+    // Latin-1 or CP1251 terminal a bare 0x9B starts an escape sequence.
+    {"bare CSI byte", "raw\x9B" "31m.bin", "raw\\23331m.bin"},
+    {"Latin-1 letter", "caf\xE9.bin", "caf\\351.bin"},
+    {"UTF-8 letter beside a Latin-1 one", "\xC3\xA9\xE9.bin", "\xC3\xA9\\351.bin"},
+    {"sequence cut by a dot", "a\xE2\x82.bin", "a\\342\\202.bin"},
+    {"overlong slash", "a\xC0\xAF.bin", "a\\300\\257.bin"},
+    {"encoded surrogate", "a\xED\xA0\x80.bin", "a\\355\\240\\200.bin"},
+    {"lone continuation bytes", "a\x80\xBF.bin", "a\\200\\277.bin"},
 };
 
 TEST(EscapedTextTest, ShowsControlCharactersAsLsDoes)
