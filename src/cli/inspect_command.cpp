@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -162,10 +164,9 @@ std::string TableJson(const std::string &path, std::int64_t offset, const std::v
 int RunInspect(const Arguments &arguments)
 {
     const std::string &path = arguments.images.front();
-    // Written as Go to takes an offset; a hexadecimal one past $7FFFFFFF
-    // reads as negative and is no offset either.
-    const std::optional<std::int32_t> offset = TextToInt(arguments.offset);
-    if (!offset || *offset < 0) {
+    // Written as Go to takes an offset, but as far as a file reaches.
+    const std::optional<std::int64_t> offset = TextToFileOffset(arguments.offset);
+    if (!offset) {
         Complain("offset " + arguments.offset, kOffsetHint);
         return kStatusFailure;
     }
@@ -173,9 +174,10 @@ int RunInspect(const Arguments &arguments)
     if (!at)
         return kStatusFailure;
     if (at->bytes.empty()) {
-        Complain(ImageName(path), "offset " + std::to_string(*offset) + " ($" +
-                                      HexText(static_cast<std::uint32_t>(*offset), 1) +
-                                      ") lies past the end: " + at->extent);
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "%" PRIX64, static_cast<std::uint64_t>(*offset));
+        Complain(ImageName(path),
+                 "offset " + std::to_string(*offset) + " ($" + hex + ") lies past the end: " + at->extent);
         return kStatusFailure;
     }
     const auto little = InspectorTable(*offset, at->bytes, ByteOrder::Little);

@@ -116,6 +116,35 @@ TEST_F(CliInspectTest, AnyOffsetOfALargeFile)
     EXPECT_NE(outcome.out.find("\nInt16 LE        32767\nInt16 BE        -129\n"), std::string::npos) << outcome.out;
 }
 
+// Offsets past 2^31, in a sparse file of 3 GiB: the help says anywhere in
+// the file.
+TEST_F(CliInspectTest, OffsetsPastTwoGibibytes)
+{
+    const fs::path sparse = m_dir / "sparse.bin";
+    Save(sparse, Bytes{});
+    fs::resize_file(sparse, std::uintmax_t{3} << 30);
+    {
+        std::fstream file(sparse, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2'500'000'000);
+        file.write("\x34\x12", 2);
+    }
+    for (const char *offset : {"2500000000", "$9502F900", "0x9502f900"}) {
+        SCOPED_TRACE(offset);
+        const auto outcome = Run({"inspect", sparse.string(), offset});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_TRUE(outcome.out.starts_with("Offset          0x9502F900 (2500000000)\n")) << outcome.out;
+        EXPECT_NE(outcome.out.find("\nInt16 LE        4660\n"), std::string::npos) << outcome.out;
+    }
+    const auto json = Run({"inspect", "--json", sparse.string(), "3221225471"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"offset\":3221225471,"), std::string::npos) << json.out;
+    const auto past = Run({"inspect", sparse.string(), "3221225472"});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_EQ(past.err, "quorvane-cli: " + sparse.string() +
+                            ": offset 3221225472 ($C0000000) lies past the end: the image holds 3221225472 bytes\n");
+}
+
 TEST_F(CliInspectTest, OffsetsRefused)
 {
     const struct {
@@ -136,9 +165,12 @@ TEST_F(CliInspectTest, OffsetsRefused)
         {"negative, after --", "inspect -- '" + m_tail.string() + "' -1",
          "quorvane-cli: offset -1: not an offset; write it in decimal (4660) or hexadecimal ($1234, 0x1234 or "
          "x1234)\n"},
-        {"beyond 32 bits", "inspect '" + m_tail.string() + "' '$FFFFFFFF'",
-         "quorvane-cli: offset $FFFFFFFF: not an offset; write it in decimal (4660) or hexadecimal ($1234, 0x1234 "
-         "or x1234)\n"},
+        {"past the end, beyond 32 bits", "inspect '" + m_tail.string() + "' '$FFFFFFFF'",
+         "quorvane-cli: " + m_tail.string() +
+             ": offset 4294967295 ($FFFFFFFF) lies past the end: the image holds 5 bytes\n"},
+        {"beyond 63 bits", "inspect '" + m_tail.string() + "' '$8000000000000000'",
+         "quorvane-cli: offset $8000000000000000: not an offset; write it in decimal (4660) or hexadecimal ($1234, "
+         "0x1234 or x1234)\n"},
         {"a missing image", "inspect '" + (m_dir / "none.bin").string() + "' 0",
          "quorvane-cli: " + (m_dir / "none.bin").string() + ": No such file or directory\n"},
     };

@@ -1,6 +1,8 @@
 #include "shell/fields/number_text.h"
 
+#include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace quorvane {
 
@@ -68,6 +70,33 @@ std::optional<std::int32_t> TextToInt(std::string_view text)
         text.remove_prefix(1);
     }
     return DecimalToInt(text, negative);
+}
+
+std::optional<std::int64_t> TextToFileOffset(std::string_view text)
+{
+    const auto start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    text.remove_prefix(start);
+    int base = 10;
+    if (text.front() == '$' || text.front() == 'x' || text.front() == 'X') {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    } else if (text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    // from_chars takes no sign for an unsigned number and no prefix, so
+    // what is left must be digits alone.
+    std::uint64_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || error != std::errc() || stop != end ||
+        value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+    return static_cast<std::int64_t>(value);
 }
 
 std::string HexText(std::uint32_t value, int minDigits)

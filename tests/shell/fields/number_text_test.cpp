@@ -33,6 +33,30 @@ TEST(TextToIntTest, FollowsTheRunTimeLibraryRules)
         EXPECT_EQ(TextToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
+// An offset in a file of any size: the forms TextToInt reads, up to 63 bits,
+// never negative.
+TEST(TextToFileOffsetTest, ReadsTheWindowsFormsUpToSixtyThreeBits)
+{
+    const struct {
+        const char *text;
+        std::optional<std::int64_t> value;
+    } cases[] = {
+        {"251", 251}, {"$FB", 251}, {"xfb", 251}, {"0XFB", 251}, {"+251", 251}, {" 0251", 251}, {"0", 0},
+        // Past 32 bits, where TextToInt gives up or reads two's complement.
+        {"2147483648", 2147483648}, {"2500000000", 2500000000}, {"$80000000", 0x80000000},
+        {"$FFFFFFFF", 0xFFFFFFFF}, {"0x100000000", 0x100000000}, {"9223372036854775807", INT64_MAX},
+        {"$7FFFFFFFFFFFFFFF", INT64_MAX},
+        // Errors.
+        {"", std::nullopt}, {" ", std::nullopt}, {"-1", std::nullopt}, {"-0", std::nullopt}, {"+", std::nullopt},
+        {"$", std::nullopt}, {"0x", std::nullopt}, {"$-1", std::nullopt}, {"$+1", std::nullopt},
+        {"0x0x1", std::nullopt}, {"+$1", std::nullopt}, {"12a", std::nullopt}, {"251 ", std::nullopt},
+        {"\t251", std::nullopt}, {"9223372036854775808", std::nullopt}, {"$8000000000000000", std::nullopt},
+        {"99999999999999999999", std::nullopt}, {"1.0", std::nullopt}, {"1e9", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextToFileOffset(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(HexTextTest, PadsToTheMinimumAndNeverCuts)
 {
     const struct {
