@@ -103,7 +103,16 @@ struct Gathered {
     std::vector<Operand> operands;
     bool help = false;
     bool version = false;
+    // The getopt codes of the options with a value given so far.
+    std::vector<int> valued;
 };
+
+// Options whose value names a file or a folder: an empty one names none,
+// and an unset variable in a script ("-d $OUT") must not become "/".
+bool NamesAFile(int code)
+{
+    return code == 'o' || code == 'd' || code == kInfos;
+}
 
 void Store(Gathered &g, int code, const char *value)
 {
@@ -186,6 +195,15 @@ std::optional<std::string> Gather(const std::vector<std::string> &args, Gathered
             if (element.starts_with("--"))
                 return "option " + OptionText(element, 0) + " takes no value";
             return "unknown option " + OptionText(element, optopt);
+        }
+        if (optarg) {
+            // One value each: a second one would silently win.
+            if (std::ranges::find(g.valued, code) != g.valued.end())
+                return "option " + OptionText(element, code) + " given more than once";
+            g.valued.push_back(code);
+            if (NamesAFile(code) && *optarg == '\0')
+                return "option " + OptionText(element, code) + " needs " + std::string(ValueName(code)) +
+                       ", not an empty one";
         }
         Store(g, code, optarg);
     }
@@ -298,6 +316,8 @@ ParseResult ParseArguments(const std::vector<std::string> &args)
         return {help, {}};
     }
     if (g.version) {
+        if (!g.operands.empty())
+            return Error("unexpected argument " + g.operands.front().text + " (--version takes none)");
         result.command = Command::Version;
         return {result, {}};
     }

@@ -8,7 +8,9 @@
 // unknown one is an error, so a file whose name begins with "-" goes after
 // "--". "-" alone is standard input. The one exception is the NUMBER of
 // `find IMAGE NUMBER`: "-" followed by a digit or "$" (-1, -$FB) reaches it
-// as typed, since no option begins so.
+// as typed, since no option begins so. An option with a value is given at
+// most once, and a FILE or DIR is never empty (an unset variable in a
+// script is refused rather than read as "/"); --version stands alone.
 
 #include <optional>
 #include <string>

@@ -48,6 +48,7 @@ TEST(CliArgumentsTest, OptionValuesInEveryWritingAndPlace)
         {"an image named -- after --", {"list", "--", "--"}, Command::List, {"--"}, "", "", "", false},
         {"options before --, names after", {"extract", "-d", "out", "--", "-a.bin", "-"}, Command::Extract, {"-a.bin", "-"}, "", "", "out", false},
         {"an output file named -d", {"extract", "a.bin", "-o", "-d"}, Command::Extract, {"a.bin"}, "", "-d", "", false},
+        {"-o - for standard output", {"extract", "a.bin", "-o", "-"}, Command::Extract, {"a.bin"}, "", "-", "", false},
         {"an output file named -n, joined", {"extract", "a.bin", "-o-n"}, Command::Extract, {"a.bin"}, "", "-n", "", false},
         {"a folder named --x", {"extract", "a.bin", "--directory", "--x"}, Command::Extract, {"a.bin"}, "", "", "--x", false},
         {"a folder named -o", {"extract", "a.bin", "--directory=-o"}, Command::Extract, {"a.bin"}, "", "", "-o", false},
@@ -103,10 +104,11 @@ TEST(CliArgumentsTest, SearchTakesHexOrTextWithItsOptions)
     }
 }
 
-TEST(CliArgumentsTest, HelpAndVersionWinOverEverythingElse)
+TEST(CliArgumentsTest, HelpWinsOverEverythingElse)
 {
-    EXPECT_EQ(ParseArguments({"find", "a.bin", "--version"}).arguments->command, Command::Version);
+    EXPECT_EQ(ParseArguments({"--version"}).arguments->command, Command::Version);
     EXPECT_EQ(ParseArguments({"--version", "--help"}).arguments->command, Command::Help);
+    EXPECT_EQ(ParseArguments({"--version", "extra", "--help"}).arguments->command, Command::Help);
     EXPECT_EQ(ParseArguments({"nonsense", "-h"}).arguments->command, Command::Help);
 }
 
@@ -216,6 +218,25 @@ TEST(CliArgumentsTest, UsageErrorsSayWhatIsWrong)
         {{"diff", "-", "-"}, "standard input (-) can be read only once"},
         {{"list", "a.bin", "--number"}, "option --number needs a number"},
         {{"list", "a.bin", "--jsn"}, "unknown option --jsn"},
+        // A file or folder named by nothing: an unset variable in a script
+        // ("-d $OUT") made exports land in /.
+        {{"extract", "a.bin", "-d", ""}, "option -d needs a folder name, not an empty one"},
+        {{"extract", "a.bin", "b.bin", "--directory="}, "option --directory needs a folder name, not an empty one"},
+        {{"extract", "a.bin", "-o", ""}, "option -o needs a file name, not an empty one"},
+        {{"extract", "a.bin", "--output="}, "option --output needs a file name, not an empty one"},
+        {{"find", "a.bin", "1", "--infos", ""}, "option --infos needs a file name, not an empty one"},
+        // One value an option: the last would win silently.
+        {{"extract", "a.bin", "-o", "a.txt", "-o", "b.txt"}, "option -o given more than once"},
+        {{"extract", "a.bin", "--output=a.txt", "-ob.txt"}, "option -o in -ob.txt given more than once"},
+        {{"extract", "a.bin", "b.bin", "-d", "x", "--directory", "y"}, "option --directory given more than once"},
+        {{"find", "-n", "1", "-n", "2", "a.bin"}, "option -n given more than once"},
+        {{"find", "a.bin", "1", "--infos", "a.ini", "--infos=b.ini"}, "option --infos given more than once"},
+        {{"search", "--hex", "0A", "--hex", "0B", "a.bin"}, "option --hex given more than once"},
+        {{"search", "--text", "a", "--translation", "oem", "--translation", "mac", "a.bin"},
+         "option --translation given more than once"},
+        // --version has nothing to work on.
+        {{"--version", "extra"}, "unexpected argument extra (--version takes none)"},
+        {{"find", "a.bin", "--version"}, "unexpected argument find (--version takes none)"},
     };
     for (const auto &c : cases) {
         const auto parsed = ParseArguments(c.args);
