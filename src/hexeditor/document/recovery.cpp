@@ -50,7 +50,12 @@ bool SameContent(const FileStream &document, const std::string &path)
         return false;
     const FileStream image(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    struct stat ours {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fstat(document.Handle(), &ours) != 0)
+        return false;
+    // The name may lead to the document itself (a link planted or made by
+    // mistake): equal to itself, it proves nothing is kept elsewhere.
+    if (st.st_dev == ours.st_dev && st.st_ino == ours.st_ino)
         return false;
     try {
         if (document.Size() != st.st_size)

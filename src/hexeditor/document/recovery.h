@@ -48,7 +48,8 @@ struct Leftover {
 [[nodiscard]] std::vector<Leftover> CollectLeftovers(const DocumentFolder &folder);
 
 // Whether the open document holds exactly the bytes of the regular file at
-// path; false when that cannot be read.
+// path, and that file is another one than the document (whatever links
+// lead to it); false when that cannot be read.
 [[nodiscard]] bool SameContent(const FileStream &document, const std::string &path);
 
 } // namespace quorvane

@@ -307,14 +307,22 @@ TEST_F(RecoveryTest, OnlyAProofOfEqualContentRemovesADocument)
     Bytes edited = onDisk;
     edited[10] ^= 0xFF;
 
+    // What the record's name leads to when the leftover is looked at.
+    enum class Link {
+        None,         // the file the record names
+        ToDocument,   // a symbolic link to the document, planted at the image's name
+        HardDocument, // another name of the document itself
+    };
     struct Case {
         const char *name;
         Bytes document;
         std::optional<RecoveryRecord> record;
         bool offered;
         ImageOnDisk image;
+        Link link = Link::None;
     };
     const std::string elsewhere = (Dir() / "other.bin").string();
+    const std::string linked = (Dir() / "linked.bin").string();
     WriteFileBytes(elsewhere, edited);
     const Case cases[] = {
         {"equal, said to be modified", onDisk, RecoveryRecord{m_image, identity, true}, false, {}},
@@ -336,6 +344,11 @@ TEST_F(RecoveryTest, OnlyAProofOfEqualContentRemovesADocument)
         {"empty and undescribed", Bytes{}, std::nullopt, false, {}},
         {"bytes of no file", edited, RecoveryRecord{"", std::nullopt, true}, true, ImageOnDisk::Unknown},
         {"emptied image", Bytes{}, RecoveryRecord{m_image, identity, true}, true, ImageOnDisk::Unchanged},
+        // The document is equal to itself: no proof that its bytes are kept.
+        {"image replaced by a link to its document", edited, RecoveryRecord{linked, identity, true}, true,
+         ImageOnDisk::Changed, Link::ToDocument},
+        {"image a hard link of its document", edited, RecoveryRecord{linked, identity, false}, true,
+         ImageOnDisk::Changed, Link::HardDocument},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +363,11 @@ TEST_F(RecoveryTest, OnlyAProofOfEqualContentRemovesADocument)
             }
         }
         AgeFile(path);
+        fs::remove(linked);
+        if (c.link == Link::ToDocument)
+            fs::create_symlink(path, linked);
+        else if (c.link == Link::HardDocument)
+            fs::create_hard_link(path, linked);
 
         std::vector<Leftover> leftovers = CollectLeftovers(folder);
 
