@@ -1,5 +1,6 @@
 #include "hexeditor/document/private_copy.h"
 
+#include "platform/posix/absolute_path.h"
 #include "platform/posix/tick_count.h"
 
 #include <unistd.h>
@@ -22,6 +23,14 @@ std::string ProtectionText(const std::string &folder, int error)
                " is full.\nUnsaved edits are not protected against a crash until space is freed there.";
     return "The folder " + folder + " cannot be written (" + std::generic_category().message(error) +
            ").\nUnsaved edits are not protected against a crash until it can be written again.";
+}
+
+// The record names the file as any later start finds it: a relative name
+// would follow that start's working folder to another file.
+RecoveryRecord Absolute(RecoveryRecord record)
+{
+    record.imagePath = AbsolutePath(record.imagePath);
+    return record;
 }
 
 } // namespace
@@ -73,8 +82,9 @@ FileStream PrivateCopy::CreateForFill()
     return m_folder.CreateDocument(m_fillTick, m_fillName);
 }
 
-void PrivateCopy::Adopt(const FileStream &filled, const RecoveryRecord &record)
+void PrivateCopy::Adopt(const FileStream &filled, const RecoveryRecord &given)
 {
+    const RecoveryRecord record = Absolute(given);
     std::string name = m_fillName;
     std::uint32_t tick = m_fillTick;
     if (m_fillUnnamed) {
@@ -133,7 +143,7 @@ FileStream PrivateCopy::CreateScratch()
 
 void PrivateCopy::Describe(const RecoveryRecord &record)
 {
-    m_record = record;
+    m_record = Absolute(record);
     WriteRecord();
 }
 

@@ -14,6 +14,9 @@
 //  - A record that cannot be written is not ignored: ProtectionProblem
 //    says so, and the hook fires when that changes.
 //  - Only a file this object made is ever removed by it.
+//  - The record names the file by an absolute path (platform/posix/
+//    absolute_path.h), made so against the working folder when it is
+//    described: a start from another folder finds the same file.
 
 #include "hexeditor/document/recovery_record.h"
 #include "platform/posix/document_folder.h"

@@ -1,6 +1,7 @@
 #include "shell/window/main_window.h"
 
 #include "hexeditor/control/hex_editor.h"
+#include "platform/posix/absolute_path.h"
 #include "platform/toolkit/error_box.h"
 #include "platform/toolkit/status_bar.h"
 #include "shell/fields/infos_location.h"
@@ -12,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,7 +315,13 @@ void TForm1::Guarded(const std::function<void()> &handler)
 
 bool TForm1::OpenFile(const QString &fileName, const QByteArray &nativeName)
 {
-    return RunHandler(*m_dialogs, this, [&] { LoadFile(fileName, nativeName); });
+    // A name from the command line may be relative: the window, Save and
+    // the document's record keep it made absolute, so a later start from
+    // another folder names and saves to the file that was opened.
+    const QByteArray native = QByteArray::fromStdString(
+        AbsolutePath((nativeName.isEmpty() ? QFile::encodeName(fileName) : nativeName).toStdString()));
+    const QString shown = QFileInfo(fileName).isAbsolute() ? fileName : QFile::decodeName(native);
+    return RunHandler(*m_dialogs, this, [&] { LoadFile(shown, native); });
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

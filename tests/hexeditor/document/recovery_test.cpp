@@ -9,6 +9,7 @@
 #include "document_fixture.h"
 #include "hexeditor/document/document_store.h"
 #include "hexeditor/document/edit_gate.h"
+#include "support/scoped_working_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,37 @@ TEST_F(RecoveryTest, LiveYoungAndOrphanedFilesAreLeftAloneOrTidied)
     EXPECT_TRUE(CollectLeftovers(folder).empty());
     leftovers.clear();
     EXPECT_EQ(CollectLeftovers(folder).size(), 1u);
+}
+
+// A name given relative to the working folder is recorded absolute, as the
+// file was opened or saved, so a start from another folder names that file
+// and not another one that has the same relative name there.
+TEST_F(RecoveryTest, ARelativeNameIsRecordedAsTheFileItNamedThen)
+{
+    for (const char *folder : {"A/t", "B/t"}) {
+        fs::create_directories(Dir() / folder);
+        WriteFileBytes(Dir() / folder / "phone.bin", PatternBytes(64, folder[0]));
+    }
+    const std::string a = fs::canonical(Dir() / "A").string();
+    InDyingChild([&] {
+        const testing::ScopedWorkingFolder inA(a);
+        DocumentStore store;
+        const int fd = ::open("t/phone.bin", O_RDONLY | O_CLOEXEC);
+        store.LoadFromFile(fd, "t/phone.bin");
+        if (store.Record().imagePath != a + "/t/phone.bin")
+            _exit(5);
+        TypeByte(store, 1, 0x11);
+        if (!store.SaveToFile("./saved.bin") || store.Record().imagePath != a + "/saved.bin")
+            _exit(6);
+        TypeByte(store, 2, 0x22);
+        Die();
+    });
+    const testing::ScopedWorkingFolder inB(Dir() / "B");
+    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Locate());
+    ASSERT_EQ(leftovers.size(), 1u);
+    ASSERT_TRUE(leftovers[0].record);
+    EXPECT_EQ(leftovers[0].record->imagePath, a + "/saved.bin");
+    EXPECT_EQ(leftovers[0].image, ImageOnDisk::Unchanged);
 }
 
 TEST_F(RecoveryTest, ARecoveredDocumentStaysModifiedUntilSaved)

@@ -9,6 +9,7 @@
 #include "platform/toolkit/status_bar.h"
 #include "support/fault_folders.h"
 #include "support/scoped_env.h"
+#include "support/scoped_working_folder.h"
 
 #include <QProgressBar>
 #include <chrono>
@@ -217,6 +218,52 @@ TEST_F(WindowFileSafetyTest, RecoveredEditsStayModifiedThroughUndo)
     dialogs.Choose(Path("kept.bin"));
     QTest::mouseClick(later.SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(ReadFile(Path("kept.bin")), Edited());
+}
+
+// A file named relative to the working folder, as on a command line: the
+// window and the record keep it absolute, so a start from another folder,
+// where the same relative name is another file, offers, proposes and saves
+// to the file that was opened.
+TEST_F(WindowFileSafetyTest, AFileOpenedByARelativeNameIsTheOneRecoveredFromAnywhere)
+{
+    const std::string base = fs::canonical(m_dir.path().toStdString()).string();
+    for (const char *folder : {"A/t", "B/t"})
+        fs::create_directories(fs::path(base) / folder);
+    const QString a = QString::fromStdString(base + "/A/t/phone.bin");
+    const QString b = QString::fromStdString(base + "/B/t/phone.bin");
+    const std::string other(m_bytes.size(), '\x33');
+    WriteFile(QStringLiteral("A/t/phone.bin"), m_bytes);
+    WriteFile(QStringLiteral("B/t/phone.bin"), other);
+    {
+        const ScopedWorkingFolder inA(base + "/A");
+        TForm1 dying(&dialogs);
+        dying.show();
+        ASSERT_TRUE(dying.OpenFile(QStringLiteral("t/phone.bin")));
+        EXPECT_EQ(dying.DocumentPath(), a);
+        EXPECT_EQ(dying.Save.FileName, a);
+        EXPECT_EQ(dying.Status->PanelText(0), a);
+        TypeAt(dying, 0, "c3");
+        dying.CloseForSignal();
+    }
+    const ScopedWorkingFolder inB(base + "/B");
+    dialogs.questions.clear();
+    dialogs.QueueAnswer(Answer::Recover);
+    TForm1 window(&dialogs);
+    window.show();
+    ASSERT_TRUE(window.StartUp());
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_TRUE(dialogs.questions[0].text.startsWith("Recover the unsaved edits of " + a + " from "))
+        << dialogs.questions[0].text.toStdString();
+    EXPECT_FALSE(dialogs.questions[0].text.contains("changed on disk"));
+
+    dialogs.requests.clear();
+    dialogs.Choose(a);
+    QTest::mouseClick(window.SpeedButton3, Qt::LeftButton);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].initialFileName, a);
+    EXPECT_EQ(ReadFile(a), Edited());
+    EXPECT_EQ(ReadFile(b), other);
+    QFile::remove(QString::fromStdString(base + "/A/t/phone.bak"));
 }
 
 TEST_F(WindowFileSafetyTest, ADocumentWithoutItsRecordIsOfferedAsOfAnUnknownFile)
