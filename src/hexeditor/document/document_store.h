@@ -174,6 +174,8 @@ public:
     // Empty, or why no temporary file can be made ("Cannot create temporary
     // file ..." with the folder and the reason).
     [[nodiscard]] const std::string &TempFolderProblem() const { return m_copy.FolderProblem(); }
+    // Why the documents are not kept in the state folder; empty when they are.
+    [[nodiscard]] const std::string &TempFolderNotice() const { return m_copy.FolderNotice(); }
     [[nodiscard]] const std::string &TempFileName() const { return m_copy.FileName(); }
     // Goes up with every write into the document, every change of its size
     // and every new document: what was read of it while the count stayed

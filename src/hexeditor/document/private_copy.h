@@ -44,6 +44,9 @@ public:
     [[nodiscard]] const std::string &Folder() const { return m_folder.Path(); }
     // Empty, or "Cannot create temporary file ..." with the folders and why.
     [[nodiscard]] const std::string &FolderProblem() const { return m_folderProblem; }
+    // Empty, or why the state folder is not the one used and which is
+    // (DocumentFolder::Notice).
+    [[nodiscard]] const std::string &FolderNotice() const { return m_folder.Notice(); }
     // The file at FileName was made by this object.
     [[nodiscard]] bool Owned() const { return m_owned; }
 

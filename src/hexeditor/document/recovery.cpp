@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -79,9 +80,18 @@ bool SameContent(const FileStream &document, const std::string &path)
 
 std::vector<Leftover> CollectLeftovers(const DocumentFolder &folder)
 {
+    return CollectLeftovers(std::vector<DocumentFolder>{folder});
+}
+
+std::vector<Leftover> CollectLeftovers(const std::vector<DocumentFolder> &folders)
+{
+    std::vector<OrphanDocument> orphans;
+    for (const DocumentFolder &folder : folders)
+        std::ranges::move(folder.ClaimOrphans(), std::back_inserter(orphans));
+    std::ranges::stable_sort(orphans, {}, &OrphanDocument::editTime);
     std::vector<Leftover> found;
     const std::int64_t now = std::time(nullptr);
-    for (OrphanDocument &orphan : folder.ClaimOrphans()) {
+    for (OrphanDocument &orphan : orphans) {
         const auto text = DocumentFolder::ReadRecord(orphan.path);
         if (!text && now - orphan.editTime < kUndescribedGraceSeconds)
             continue;

@@ -41,10 +41,11 @@ struct Leftover {
     FileStream document{-1};
 };
 
-// The folder's leftovers, oldest first; those proven equal to their file
+// The folders' leftovers, oldest first; those proven equal to their file
 // (and empty ones naming none) are removed on the way. A document without a
 // record that was written in the last seconds may be one a starting window
 // is still describing: it is left for the next start.
+[[nodiscard]] std::vector<Leftover> CollectLeftovers(const std::vector<DocumentFolder> &folders);
 [[nodiscard]] std::vector<Leftover> CollectLeftovers(const DocumentFolder &folder);
 
 // Whether the open document holds exactly the bytes of the regular file at

@@ -43,12 +43,13 @@ int MakeFolders(const std::string &path)
     }
 }
 
-// Empty when folder can hold the documents, otherwise why not.
-std::string PrivateFolderProblem(const std::string &folder)
+// Empty when folder can hold the documents, otherwise why not. Missing
+// folders are made only when asked for: looking for leftovers makes none.
+std::string PrivateFolderProblem(const std::string &folder, bool create = true)
 {
     if (folder.empty() || folder.front() != '/')
         return "not an absolute path";
-    if (const int error = MakeFolders(folder))
+    if (const int error = create ? MakeFolders(folder) : 0)
         return ErrorText(error);
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0)
@@ -134,8 +135,14 @@ DocumentFolder DocumentFolder::Locate()
         return At(state);
     const std::string fallback = FallbackFolder();
     const std::string fallbackProblem = PrivateFolderProblem(fallback);
-    if (fallbackProblem.empty())
-        return At(fallback);
+    if (fallbackProblem.empty()) {
+        DocumentFolder folder = At(fallback);
+        folder.m_notice = "The folder " + (state.empty() ? std::string("$XDG_STATE_HOME/quorvane/documents") : state) +
+                          " is not used for unsaved edits: " + stateProblem + ".\nThey are kept in " + fallback +
+                          " instead, which the system may empty at a restart. Documents left in the first folder "
+                          "are offered again once it is a folder of yours that only you can use.";
+        return folder;
+    }
     DocumentFolder folder;
     folder.m_problem = "Cannot create temporary file\nThe editor keeps its documents in " +
                        (state.empty() ? std::string("$XDG_STATE_HOME/quorvane/documents") : state) + " (" +
@@ -158,6 +165,20 @@ DocumentFolder DocumentFolder::At(const std::string &folder)
     if (result.m_path.back() != '/')
         result.m_path += '/';
     return result;
+}
+
+std::vector<DocumentFolder> DocumentFolder::Searched()
+{
+    std::vector<DocumentFolder> folders;
+    for (const std::string &path : {StateFolder(), FallbackFolder()}) {
+        if (path.empty() || !PrivateFolderProblem(path, false).empty())
+            continue;
+        DocumentFolder folder = At(path);
+        const bool seen = std::ranges::any_of(folders, [&](const DocumentFolder &f) { return f.Path() == folder.Path(); });
+        if (folder.Usable() && !seen)
+            folders.push_back(std::move(folder));
+    }
+    return folders;
 }
 
 std::string DocumentFolder::NameFor(std::uint32_t tick) const

@@ -9,6 +9,8 @@
 // When that cannot be used, $TMPDIR/quorvane-UID (else /tmp/quorvane-UID).
 // Either is used only when it is a real folder, owned by the user and closed
 // to everybody else; a shared folder would let another user plant names.
+// Documents left behind are looked for in both, so that those kept in the
+// fallback while the state folder could not be used are found once it can.
 //
 // A document is locked (flock) for as long as its store keeps it open: an
 // unlocked document belongs to a window that no longer lives.
@@ -47,6 +49,15 @@ public:
     // "Cannot create temporary file ..." with the folders tried and the
     // reasons; empty when the folder is usable.
     [[nodiscard]] const std::string &Problem() const { return m_problem; }
+    // Why Locate took the fallback: which state folder is not used, what
+    // is wrong with it, and where unsaved edits go instead. Empty when the
+    // state folder is used, or nothing is (Problem() says why then).
+    [[nodiscard]] const std::string &Notice() const { return m_notice; }
+
+    // The folders documents of windows that died may lie in, for a start to
+    // look through: the state folder and the fallback, each that exists
+    // and passes the checks above. Nothing is made for looking.
+    [[nodiscard]] static std::vector<DocumentFolder> Searched();
 
     // The document name made from a tick count: 8 hex digits and ".QHTF".
     [[nodiscard]] std::string NameFor(std::uint32_t tick) const;
@@ -86,6 +97,7 @@ public:
 private:
     std::string m_path;
     std::string m_problem;
+    std::string m_notice;
 };
 
 } // namespace quorvane

@@ -36,7 +36,11 @@ bool TForm1::StartUp()
         m_dialogs->ShowMessage(this, MessageKind::Error, QString::fromStdString(problem));
         return false;
     }
-    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Locate());
+    // Said once: edits kept in the fallback are lost when the system
+    // empties it, and leftovers in the state folder wait until it is mended.
+    if (const std::string &notice = He->Document().TempFolderNotice(); !notice.empty())
+        m_dialogs->ShowMessage(this, MessageKind::Information, QString::fromStdString(notice));
+    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Searched());
     // One window holds one document: after a recovery the others wait for
     // the next start.
     return std::any_of(leftovers.begin(), leftovers.end(), [this](Leftover &leftover) {

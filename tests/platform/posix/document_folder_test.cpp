@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(DocumentFolderTest, PrivateFolderIsChosenOrRefused)
         std::function<void(const fs::path &dir)> arrange;
         // "state", "fallback" or "none"
         const char *expected;
-        const char *reason; // in Problem() when nothing is usable
+        const char *reason; // in Problem() when nothing is usable, in Notice() for the fallback
     };
     const std::string longName(250, 'x');
     const Case cases[] = {
@@ -78,7 +79,7 @@ TEST_F(DocumentFolderTest, PrivateFolderIsChosenOrRefused)
              fs::create_directories(dir / "state/quorvane/documents");
              fs::permissions(dir / "state/quorvane/documents", fs::perms::all);
          },
-         "fallback", ""},
+         "fallback", "other users have access (mode 0777)"},
         {"state_folder_is_a_link",
          [](const fs::path &dir) {
              fs::create_directories(dir / "state/quorvane");
@@ -86,13 +87,13 @@ TEST_F(DocumentFolderTest, PrivateFolderIsChosenOrRefused)
              fs::permissions(dir / "elsewhere", fs::perms::owner_all);
              fs::create_directory_symlink(dir / "elsewhere", dir / "state/quorvane/documents");
          },
-         "fallback", ""},
+         "fallback", "not a folder"},
         {"state_folder_is_a_file",
          [](const fs::path &dir) {
              fs::create_directories(dir / "state/quorvane");
              std::ofstream(dir / "state/quorvane/documents") << "x";
          },
-         "fallback", ""},
+         "fallback", "not a folder"},
         {"relative_state_home",
          [this](const fs::path &dir) {
              m_env.Set("HOME", (dir / "home").string());
@@ -128,8 +129,18 @@ TEST_F(DocumentFolderTest, PrivateFolderIsChosenOrRefused)
         const std::string expected = c.expected;
         if (expected == "state") {
             EXPECT_EQ(folder.Path(), StateFolder());
+            EXPECT_EQ(folder.Notice(), "");
         } else if (expected == "fallback") {
             EXPECT_EQ(folder.Path(), FallbackFolder());
+            // Said, not only done: which folder is passed over, why, and
+            // where the edits go instead.
+            const std::string state = StateFolder().substr(0, StateFolder().size() - 1);
+            EXPECT_EQ(folder.Notice().rfind("The folder " + state + " is not used for unsaved edits: " + c.reason +
+                                                ".\nThey are kept in " +
+                                                FallbackFolder().substr(0, FallbackFolder().size() - 1) + " instead",
+                                            0),
+                      0u)
+                << folder.Notice();
         } else if (expected == "home") {
             EXPECT_EQ(folder.Path(), (m_dir / "home/.local/state/quorvane/documents/").string());
         } else {
@@ -147,6 +158,58 @@ TEST_F(DocumentFolderTest, PrivateFolderIsChosenOrRefused)
             const FileStream document = folder.CreateDocument(tick, path);
             EXPECT_EQ(path, folder.Path() + "FFFFFFFE.QHTF");
             EXPECT_EQ(ModeOf(path), 0600u);
+        }
+    }
+}
+
+// Leftovers are looked for in both folders, each only where it is ours and
+// closed to others, and looking makes no folder.
+TEST_F(DocumentFolderTest, BothFoldersThatAreOursAreSearched)
+{
+    const auto make = [](const fs::path &folder, fs::perms perms) {
+        fs::create_directories(folder);
+        fs::permissions(folder, perms);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        std::vector<std::string> searched; // "state", "fallback"
+    } cases[] = {
+        {"neither made yet", [] {}, {}},
+        {"the state folder", [&] { make(StateFolder(), fs::perms::owner_all); }, {"state"}},
+        {"both",
+         [&] {
+             make(StateFolder(), fs::perms::owner_all);
+             make(FallbackFolder(), fs::perms::owner_all);
+         },
+         {"state", "fallback"}},
+        {"the fallback beside a state folder open to others",
+         [&] {
+             make(StateFolder(), fs::perms::all);
+             make(FallbackFolder(), fs::perms::owner_all);
+         },
+         {"fallback"}},
+        {"a fallback that is a link to the state folder",
+         [&] {
+             make(StateFolder(), fs::perms::owner_all);
+             fs::create_directory_symlink(StateFolder(), FallbackFolder().substr(0, FallbackFolder().size() - 1));
+         },
+         {"state"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange();
+        std::vector<std::string> searched;
+        for (const DocumentFolder &folder : DocumentFolder::Searched())
+            searched.push_back(folder.Path() == StateFolder() ? "state"
+                               : folder.Path() == FallbackFolder() ? "fallback"
+                                                                   : folder.Path());
+        EXPECT_EQ(searched, c.searched);
+        if (c.searched.empty()) {
+            EXPECT_FALSE(fs::exists(m_dir / "state"));
+            EXPECT_FALSE(fs::exists(FallbackFolder()));
         }
     }
 }

@@ -220,6 +220,79 @@ TEST_F(WindowFileSafetyTest, RecoveredEditsStayModifiedThroughUndo)
     EXPECT_EQ(ReadFile(Path("kept.bin")), Edited());
 }
 
+// A state folder that cannot be used (open to others, as after a chmod, or
+// another owner's, as after one sudo) sends the documents to the fallback
+// in the temporary folder. Leftovers are looked for in both, and the window
+// says once why the state folder is passed over, instead of nothing.
+TEST_F(WindowFileSafetyTest, LeftoversOfBothFoldersAreOfferedAndAPassedOverStateFolderIsSaid)
+{
+    const fs::path tmp = fs::path(m_dir.path().toStdString()) / "tmp";
+    fs::create_directory(tmp);
+    m_env.Set("TMPDIR", tmp.string());
+    const fs::path state = fs::path(m_dir.path().toStdString()) / "quorvane" / "documents";
+    const fs::path fallback = tmp / ("quorvane-" + std::to_string(::geteuid()));
+    const auto openState = [&](bool open) {
+        fs::create_directories(state);
+        fs::permissions(state, open ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec
+                                    : fs::perms::owner_all);
+    };
+    const QString notice = QString::fromStdString("The folder " + state.string() +
+                                                  " is not used for unsaved edits: other users have access (mode "
+                                                  "0755).\nThey are kept in " + fallback.string() + " instead");
+    const struct {
+        const char *name;
+        bool openBeforeTheCrash; // the edits go to the fallback
+        bool openAtTheStart;
+        bool offered;
+    } cases[] = {
+        {"kept in the fallback, the state folder mended since", true, false, true},
+        {"kept in the fallback, the state folder still open", true, true, true},
+        {"left in the state folder, opened to others since", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(state);
+        fs::remove_all(fallback);
+        openState(c.openBeforeTheCrash);
+        DieWithUnsavedEdits();
+        EXPECT_EQ(fs::exists(fallback), c.openBeforeTheCrash);
+        openState(c.openAtTheStart);
+
+        dialogs.questions.clear();
+        dialogs.messages.clear();
+        dialogs.QueueAnswer(Answer::Cancel);
+        {
+            TForm1 window(&dialogs);
+            window.show();
+            EXPECT_FALSE(window.StartUp());
+        }
+        ASSERT_EQ(dialogs.messages.size(), c.openAtTheStart ? 1u : 0u);
+        if (c.openAtTheStart) {
+            EXPECT_TRUE(dialogs.messages[0].text.startsWith(notice)) << dialogs.messages[0].text.toStdString();
+        }
+        ASSERT_EQ(dialogs.questions.size(), c.offered ? 1u : 0u);
+        if (c.offered) {
+            EXPECT_TRUE(dialogs.questions[0].text.startsWith("Recover the unsaved edits of " + m_source))
+                << dialogs.questions[0].text.toStdString();
+        }
+        // Once the state folder is ours again, what is left anywhere is
+        // offered.
+        openState(false);
+        dialogs.questions.clear();
+        dialogs.messages.clear();
+        dialogs.QueueAnswer(Answer::Discard);
+        {
+            TForm1 mended(&dialogs);
+            mended.show();
+            EXPECT_FALSE(mended.StartUp());
+        }
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(dialogs.questions.size(), 1u);
+    }
+    EXPECT_EQ(ReadFile(m_source), std::string(m_bytes.begin(), m_bytes.end()));
+}
+
 // A file named relative to the working folder, as on a command line: the
 // window and the record keep it absolute, so a start from another folder,
 // where the same relative name is another file, offers, proposes and saves
