@@ -13,15 +13,18 @@ WindowSessionEnd RunWindowSession(TForm1 &form, const QString &file, const QByte
     // A kill, logout or Ctrl+C in the terminal closes the window the
     // ordinary way, so its temporary document is removed or kept for
     // recovery instead of being left behind.
-    const TerminationSignals termination([&](int signalNumber) {
+    TerminationSignals termination([&](int signalNumber) {
         if (end.signalNumber == 0)
             end.signalNumber = signalNumber;
         form.CloseForSignal();
     });
     form.show();
     // Recovered edits are not thrown away for the named file: the
-    // unsaved-changes question comes first.
-    form.StartUp();
+    // unsaved-changes question comes first. The comparison of leftovers
+    // runs without the loop, so it asks for a signal itself, and one that
+    // stopped it closes the window before anything else starts.
+    form.StartUp([&termination] { return termination.Pending(); });
+    termination.Deliver();
     if (!file.isEmpty() && form.isVisible())
         form.OpenFileAfterQuestion(file, nativeFile);
     // The loop ends when the window closes; a window closed before it

@@ -7,6 +7,7 @@
 #include "hexeditor/document/document_store.h"
 #include "hexeditor/document/recovery.h"
 #include "platform/posix/document_folder.h"
+#include "platform/posix/file_identity.h"
 #include "support/scoped_env.h"
 #include "support/scratch_folder.h"
 
@@ -15,7 +16,9 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -381,6 +384,54 @@ TEST(TerminationSignalTest, TheProgramEndsByTheSignalDuringItsFirstOpen)
     ASSERT_TRUE(program.Ends()) << "still running " << kDeadlineMs << " ms after the signal\n" << program.Transcript();
     EXPECT_EQ(program.EndingSignal(), SIGTERM);
     EXPECT_EQ(scene.LeftBehind(), std::vector<std::string>{});
+}
+
+// A signal while the start compares large leftovers with their files (each
+// proven equal goes) ends the program soon, by that signal, instead of after
+// all of them: those not yet proven equal stay for the next start.
+TEST(TerminationSignalTest, TheStartsComparisonOfLargeLeftoversStopsForASignal)
+{
+    Scene scene;
+    // Sparse, so they take no room: each comparison still reads them whole.
+    constexpr std::uintmax_t kLeftoverSize = std::uintmax_t{64} << 20;
+    constexpr int kLeftovers = 8;
+    const fs::path image = scene.Long().parent_path() / "large.bin";
+    std::ofstream(image, std::ios::binary).put('\0');
+    fs::resize_file(image, kLeftoverSize);
+    const DocumentFolder folder = DocumentFolder::At(scene.Documents().string());
+    ASSERT_TRUE(folder.Usable()) << folder.Problem();
+    const RecoveryRecord record{image.string(), IdentityOfFile(image.string()), false};
+    for (std::uint32_t tick = 1; tick <= kLeftovers; ++tick) {
+        std::string path;
+        FileStream document = folder.CreateDocument(tick, path);
+        document.SetSize(static_cast<std::int64_t>(kLeftoverSize));
+        ASSERT_EQ(DocumentFolder::WriteRecord(path, RecordText(record)), 0);
+    }
+    const auto documentsLeft = [&] {
+        const auto names = scene.LeftBehind();
+        return std::ranges::count_if(names, [](const std::string &name) { return name.ends_with(".QHTF"); });
+    };
+
+    Child program({}, scene.Environment(), QStringLiteral(QUORVANE_APP));
+    QElapsedTimer waited;
+    waited.start();
+    while (documentsLeft() == kLeftovers && program.Running() && waited.elapsed() < kDeadlineMs)
+        program.Pause();
+    ASSERT_LT(documentsLeft(), kLeftovers) << "no leftover was compared\n" << program.Transcript();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(program.Ends()) << "still running " << kDeadlineMs << " ms after the signal\n" << program.Transcript();
+    EXPECT_EQ(program.EndingSignal(), SIGTERM) << program.Transcript();
+    // The comparison stopped: the rest is there, whole, for the next start.
+    const auto left = documentsLeft();
+    EXPECT_GT(left, 0) << "every leftover was compared before the signal was heeded";
+    std::printf("left for the next start: %d of %d\n", static_cast<int>(left), kLeftovers);
+    for (const std::string &name : scene.LeftBehind()) {
+        if (name.ends_with(".QHTF")) {
+            EXPECT_EQ(fs::file_size(scene.Documents() / name), kLeftoverSize) << name;
+        }
+    }
+    EXPECT_EQ(scene.Offered(), (std::vector<std::pair<std::string, unsigned char>>{}));
+    EXPECT_EQ(documentsLeft(), 0);
 }
 
 } // namespace

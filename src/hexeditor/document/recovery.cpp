@@ -32,18 +32,23 @@ ImageOnDisk StateOfImage(const RecoveryRecord &record)
 }
 
 // Proven to hold nothing that is not kept elsewhere.
-bool Redundant(const OrphanDocument &orphan, const std::optional<RecoveryRecord> &record)
+bool Redundant(const OrphanDocument &orphan, const std::optional<RecoveryRecord> &record, const StopRequest &stop)
 {
     if (!record)
         return false;
     if (record->imagePath.empty())
         return orphan.size == 0;
-    return SameContent(orphan.file, record->imagePath);
+    return SameContent(orphan.file, record->imagePath, stop);
+}
+
+bool Stopped(const StopRequest &stop)
+{
+    return stop && stop();
 }
 
 } // namespace
 
-bool SameContent(const FileStream &document, const std::string &path)
+bool SameContent(const FileStream &document, const std::string &path, const StopRequest &stop)
 {
     // Opening a pipe planted at the name must not block the start.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -64,6 +69,8 @@ bool SameContent(const FileStream &document, const std::string &path)
         const auto ours = std::make_unique_for_overwrite<std::uint8_t[]>(kCompareChunk);
         const auto theirs = std::make_unique_for_overwrite<std::uint8_t[]>(kCompareChunk);
         for (std::int64_t pos = 0;; pos += static_cast<std::int64_t>(kCompareChunk)) {
+            if (Stopped(stop))
+                return false;
             const std::size_t got = document.ReadSome(ours.get(), pos, kCompareChunk);
             // Read as far as the document reaches: a file that grew since
             // its size was asked is not equal either.
@@ -78,12 +85,12 @@ bool SameContent(const FileStream &document, const std::string &path)
     }
 }
 
-std::vector<Leftover> CollectLeftovers(const DocumentFolder &folder)
+std::vector<Leftover> CollectLeftovers(const DocumentFolder &folder, const StopRequest &stop)
 {
-    return CollectLeftovers(std::vector<DocumentFolder>{folder});
+    return CollectLeftovers(std::vector<DocumentFolder>{folder}, stop);
 }
 
-std::vector<Leftover> CollectLeftovers(const std::vector<DocumentFolder> &folders)
+std::vector<Leftover> CollectLeftovers(const std::vector<DocumentFolder> &folders, const StopRequest &stop)
 {
     std::vector<OrphanDocument> orphans;
     for (const DocumentFolder &folder : folders)
@@ -92,13 +99,19 @@ std::vector<Leftover> CollectLeftovers(const std::vector<DocumentFolder> &folder
     std::vector<Leftover> found;
     const std::int64_t now = std::time(nullptr);
     for (OrphanDocument &orphan : orphans) {
+        if (Stopped(stop))
+            return {};
         const auto text = DocumentFolder::ReadRecord(orphan.path);
         if (!text && now - orphan.editTime < kUndescribedGraceSeconds)
             continue;
         std::optional<RecoveryRecord> record = text ? ParseRecord(*text) : std::nullopt;
         // Whatever stands in a record, an empty document that nothing
         // describes holds no byte to lose.
-        if (Redundant(orphan, record) || (!record && orphan.size == 0)) {
+        const bool redundant = Redundant(orphan, record, stop);
+        // A comparison cut short proves nothing.
+        if (Stopped(stop))
+            return {};
+        if (redundant || (!record && orphan.size == 0)) {
             DocumentFolder::RemoveDocument(orphan.path);
             continue;
         }

@@ -17,6 +17,7 @@
 #include "platform/posix/file_stream.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,16 +42,23 @@ struct Leftover {
     FileStream document{-1};
 };
 
+// Asked before each leftover and between the chunks of a comparison (a
+// leftover may be gigabytes); true ends the work at once, as a termination
+// signal asks.
+using StopRequest = std::function<bool()>;
+
 // The folders' leftovers, oldest first; those proven equal to their file
 // (and empty ones naming none) are removed on the way. A document without a
 // record that was written in the last seconds may be one a starting window
-// is still describing: it is left for the next start.
-[[nodiscard]] std::vector<Leftover> CollectLeftovers(const std::vector<DocumentFolder> &folders);
-[[nodiscard]] std::vector<Leftover> CollectLeftovers(const DocumentFolder &folder);
+// is still describing: it is left for the next start. Stopped, it gives
+// none: what was not yet proven equal stays as it was, for the next start.
+[[nodiscard]] std::vector<Leftover> CollectLeftovers(const std::vector<DocumentFolder> &folders,
+                                                     const StopRequest &stop = {});
+[[nodiscard]] std::vector<Leftover> CollectLeftovers(const DocumentFolder &folder, const StopRequest &stop = {});
 
 // Whether the open document holds exactly the bytes of the regular file at
 // path, and that file is another one than the document (whatever links
-// lead to it); false when that cannot be read.
-[[nodiscard]] bool SameContent(const FileStream &document, const std::string &path);
+// lead to it); false when that cannot be read, or when stopped first.
+[[nodiscard]] bool SameContent(const FileStream &document, const std::string &path, const StopRequest &stop = {});
 
 } // namespace quorvane

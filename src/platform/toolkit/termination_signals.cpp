@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -82,6 +83,14 @@ TerminationSignals::~TerminationSignals()
     ::close(writeEnd);
     ::close(g_readEnd);
     g_readEnd = -1;
+}
+
+bool TerminationSignals::Pending() const
+{
+    if (!m_notifier)
+        return false;
+    pollfd readEnd{g_readEnd, POLLIN, 0};
+    return ::poll(&readEnd, 1, 0) > 0 && (readEnd.revents & POLLIN) != 0;
 }
 
 void TerminationSignals::Deliver()

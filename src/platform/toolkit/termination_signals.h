@@ -31,8 +31,15 @@ public:
     // default action.
     [[nodiscard]] bool Active() const { return m_notifier != nullptr; }
 
-private:
+    // A signal came that the handler has not been called for yet: work
+    // that runs without the event loop (the start-up's comparison of
+    // leftovers) asks this to stop soon.
+    [[nodiscard]] bool Pending() const;
+    // Calls the handler for each signal that came, now rather than when
+    // the loop runs next; nothing when none came.
     void Deliver();
+
+private:
 
     Handler m_handler;
     QSocketNotifier *m_notifier = nullptr;

@@ -64,10 +64,13 @@ public:
     // The file the document was last read from or written to, empty before.
     [[nodiscard]] const QString &DocumentPath() const { return m_documentPath; }
 
-    // At start-up, once shown: says when no temporary file can be made, then
-    // offers the edits that windows which died left behind. True when one
-    // was recovered into this window.
-    bool StartUp();
+    // At start-up, once shown: says when no temporary file can be made or
+    // the state folder is passed over, then offers the edits that windows
+    // which died left behind. True when one was recovered into this window.
+    // `stop` is asked while the leftovers are compared with their files,
+    // which runs without the event loop; true (a termination signal) ends
+    // the start at once, the leftovers not yet proven equal kept as they are.
+    bool StartUp(const std::function<bool()> &stop = {});
     // Closes the window for a termination signal: without questions (a box
     // that is up ends as Cancel, later ones are not shown), a long open
     // cancelled, a long save finished, a modified document kept for the

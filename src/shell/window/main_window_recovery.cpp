@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvane {
@@ -27,7 +28,7 @@ const std::vector<Answer> kRecoveryAnswers{Answer::Recover, Answer::Discard, Ans
 
 } // namespace
 
-bool TForm1::StartUp()
+bool TForm1::StartUp(const std::function<bool()> &stop)
 {
     // Without a temporary file the window still comes up; Open then says
     // the same again.
@@ -40,12 +41,16 @@ bool TForm1::StartUp()
     // empties it, and leftovers in the state folder wait until it is mended.
     if (const std::string &notice = He->Document().TempFolderNotice(); !notice.empty())
         m_dialogs->ShowMessage(this, MessageKind::Information, QString::fromStdString(notice));
-    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Searched());
+    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Searched(), stop);
     // One window holds one document: after a recovery the others wait for
-    // the next start.
-    return std::any_of(leftovers.begin(), leftovers.end(), [this](Leftover &leftover) {
-        return OfferLeftover(leftover);
-    });
+    // the next start, as they do once a signal closes the window.
+    for (Leftover &leftover : leftovers) {
+        if (m_closingForSignal)
+            return false;
+        if (OfferLeftover(leftover))
+            return true;
+    }
+    return false;
 }
 
 QString TForm1::RecoveryQuestion(const Leftover &leftover)

@@ -422,6 +422,60 @@ TEST_F(RecoveryTest, LiveYoungAndOrphanedFilesAreLeftAloneOrTidied)
     EXPECT_EQ(CollectLeftovers(folder).size(), 1u);
 }
 
+// A stop (a termination signal at start) ends the collection between the
+// chunks of a comparison: nothing is offered, and every leftover not proven
+// equal before it stays as it was for the next start.
+TEST_F(RecoveryTest, AStopLeavesWhatWasNotYetProvenForTheNextStart)
+{
+    const DocumentFolder folder = DocumentFolder::Locate();
+    ASSERT_TRUE(folder.Usable());
+    // Several chunks of the comparison each.
+    const Bytes onDisk = PatternBytes(3 << 20, 4);
+    WriteFileBytes(m_image, onDisk);
+    const RecoveryRecord record{m_image, IdentityOfFile(m_image), false};
+    std::vector<std::string> documents; // oldest first
+    const auto plant = [&] {
+        documents.clear();
+        for (std::uint32_t tick = 1; tick <= 3; ++tick) {
+            std::string path;
+            FileStream document = folder.CreateDocument(tick, path);
+            document.WriteAll(onDisk.data(), 0, onDisk.size());
+            ASSERT_EQ(DocumentFolder::WriteRecord(path, RecordText(record)), 0);
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600 + tick, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            documents.push_back(path);
+        }
+    };
+    int asked = 0;
+    const struct {
+        const char *name;
+        StopRequest stop;
+        std::vector<bool> left; // each document, oldest first
+    } cases[] = {
+        {"never stopped", {}, {false, false, false}},
+        {"stopped before the first", [&] { return true; }, {true, true, true}},
+        {"stopped within the first comparison", [&] { return ++asked > 2; }, {true, true, true}},
+        {"stopped once the oldest is gone", [&] { return !fs::exists(documents[0]); }, {false, true, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        plant();
+        asked = 0;
+        const std::vector<Leftover> leftovers = CollectLeftovers(folder, c.stop);
+        EXPECT_TRUE(leftovers.empty());
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            EXPECT_EQ(fs::exists(documents[i]), c.left[i]) << i;
+            EXPECT_EQ(fs::exists(DocumentFolder::RecordPathOf(documents[i])), c.left[i]) << i;
+            if (c.left[i]) {
+                EXPECT_EQ(FileBytes(documents[i]), onDisk) << i;
+            }
+        }
+        // What is left is whole: the next start proves it equal.
+        EXPECT_TRUE(CollectLeftovers(folder).empty());
+        EXPECT_TRUE(Documents().empty());
+    }
+}
+
 // A name given relative to the working folder is recorded absolute, as the
 // file was opened or saved, so a start from another folder names that file
 // and not another one that has the same relative name there.
