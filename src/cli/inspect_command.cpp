@@ -31,6 +31,9 @@ constexpr const char *kOffsetHint = "not an offset; write it in decimal (4660) o
 constexpr const char *kChangedAgain =
     "The file changed while it was read, and again when it was read once more; nothing was printed for it. Try "
     "again when nothing else writes to it.";
+constexpr const char *kBeingWritten =
+    "Another program has the file open for writing, so it may have changed while it was read; nothing was printed "
+    "for it. Try again when nothing else writes to it.";
 // Wide enough for "IMEI (field 0)" and "Float64 LE".
 constexpr std::size_t kLabelWidth = 16;
 
@@ -100,6 +103,15 @@ std::optional<BytesAt> ReadFile(const std::string &path, std::int64_t offset)
             Complain(ImageName(path), file.ErrorText());
             return std::nullopt;
         }
+        // Under the lease where there is one; elsewhere the bytes are read
+        // twice and compared (Unchanged).
+        if (!file.KeepWritersOut()) {
+            if (attempt == 1) {
+                Complain(ImageName(path), kBeingWritten);
+                return std::nullopt;
+            }
+            continue;
+        }
         BytesAt at;
         at.extent = "the image holds " + std::to_string(file.Size()) + " bytes";
         if (offset < file.Size()) {
@@ -112,7 +124,7 @@ std::optional<BytesAt> ReadFile(const std::string &path, std::int64_t offset)
             // Cut meanwhile: the check below says so.
             at.bytes.resize(*got);
         }
-        if (file.Unchanged())
+        if (file.Unchanged(at.bytes, offset))
             return at;
         if (!file.Changed()) {
             Complain(ImageName(path), file.ErrorText());

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/image_batch.h"
 #include "cli/json_writer.h"
+#include "cli/read_digest.h"
 
 #include "hexeditor/document/byte_search.h"
 #include "hexeditor/document/char_translation.h"
@@ -76,11 +77,21 @@ std::optional<BytePattern> PatternOf(const Arguments &arguments)
     return parse.pattern;
 }
 
+constexpr const char *kBeingWritten =
+    "Another program has the file open for writing, so it may change while it is read; it was not searched. Try "
+    "again when nothing else writes to it.";
+constexpr const char *kChanged =
+    "The file changed while it was read, so the matches printed for it may be wrong. Try again when nothing else "
+    "writes to it.";
+
 // Reads a file where it lies, one chunk at a time; a file cut short while
-// it is searched stops the search.
-ByteReader FileReader(int fd)
+// it is searched stops the search. Each read goes into `digest` when there
+// is one, for the second read that stands in for a lease.
+ByteReader FileReader(int fd, ReadDigest *digest)
 {
-    return [fd](std::uint8_t *buffer, std::int64_t pos, std::size_t count) {
+    return [fd, digest](std::uint8_t *buffer, std::int64_t pos, std::size_t count) {
+        const std::span<const std::uint8_t> bytes(buffer, count);
+        const std::int64_t start = pos;
         while (count > 0) {
             const ssize_t n = ::pread(fd, buffer, count, static_cast<off_t>(pos));
             if (n < 0 && errno == EINTR)
@@ -93,6 +104,8 @@ ByteReader FileReader(int fd)
             pos += n;
             count -= static_cast<std::size_t>(n);
         }
+        if (digest)
+            digest->Add(bytes, start);
     };
 }
 
@@ -200,6 +213,8 @@ int SearchImage(const std::string &path, const BytePattern &pattern, const Argum
 {
     MatchPrinter printer(path, arguments.json, named);
     ImageFile file;
+    // Filled only where no lease keeps writers out of the search.
+    ReadDigest digest;
     if (path == "-") {
         if (!SearchStandardInput(pattern, printer))
             return kStatusFailure;
@@ -208,8 +223,12 @@ int SearchImage(const std::string &path, const BytePattern &pattern, const Argum
             Complain(ImageName(path), file.ErrorText());
             return kStatusFailure;
         }
+        if (!file.KeepWritersOut()) {
+            Complain(ImageName(path), kBeingWritten);
+            return kStatusFailure;
+        }
         try {
-            (void)ForEachMatch(FileReader(file.Handle()), file.Size(), pattern,
+            (void)ForEachMatch(FileReader(file.Handle(), file.Leased() ? nullptr : &digest), file.Size(), pattern,
                                [&](std::int64_t offset) { return printer.Add(offset); });
         } catch (const std::exception &error) {
             Complain(ImageName(path), error.what());
@@ -218,9 +237,14 @@ int SearchImage(const std::string &path, const BytePattern &pattern, const Argum
     }
     if (!printer.Finish())
         return kStatusFailure;
-    if (path != "-" && !file.Unchanged()) {
-        Complain(ImageName(path), "the file changed while it was searched; its matches may be wrong");
-        return kStatusFailure;
+    // The second read first, so that a write it overlaps still shows in the
+    // file's size and times.
+    if (path != "-") {
+        const bool held = digest.StillHeldBy(file.Handle());
+        if (!held || !file.Unchanged()) {
+            Complain(ImageName(path), !held || file.Changed() ? kChanged : file.ErrorText());
+            return kStatusFailure;
+        }
     }
     return printer.Count() > 0 ? 0 : kStatusNotFound;
 }

@@ -20,28 +20,9 @@ constexpr uid_t kOtherUser = 65534;
 
 class CliExportTargetTest : public CliTest {
 protected:
-    void TearDown() override
-    {
-        for (const auto &[folder, perms] : m_opened)
-            fs::permissions(folder, perms);
-    }
-    // Lets other users reach the test's folder: each folder above it that
-    // they cannot search may be searched until the test ends.
-    void OpenTheWayToOthers()
-    {
-        for (fs::path p = m_dir; p.has_relative_path(); p = p.parent_path()) {
-            const auto perms = fs::status(p).permissions();
-            if ((perms & fs::perms::others_exec) == fs::perms::none) {
-                m_opened.emplace_back(p, perms);
-                fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
-            }
-        }
-    }
     [[nodiscard]] std::string Path(const std::string &name) const { return (m_dir / name).string(); }
     void Put(const std::string &name, const std::string &text) const { std::ofstream(m_dir / name) << text; }
     [[nodiscard]] std::string Get(const std::string &name) const { return Slurp(m_dir / name); }
-
-    std::vector<std::pair<fs::path, fs::perms>> m_opened;
 };
 
 TEST_F(CliExportTargetTest, AnExportNeverReplacesAnyImageOfItsRun)

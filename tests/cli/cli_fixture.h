@@ -20,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -67,6 +68,24 @@ protected:
         return {run.status, run.out, run.err};
     }
 
+    void TearDown() override
+    {
+        for (const auto &[folder, perms] : m_opened)
+            fs::permissions(folder, perms);
+    }
+    // Lets other users reach the test's folder: each folder above it that
+    // they cannot search may be searched until the test ends.
+    void OpenTheWayToOthers()
+    {
+        for (fs::path p = m_dir; p.has_relative_path(); p = p.parent_path()) {
+            const auto perms = fs::status(p).permissions();
+            if ((perms & fs::perms::others_exec) == fs::perms::none) {
+                m_opened.emplace_back(p, perms);
+                fs::permissions(p, fs::perms::others_exec, fs::perm_options::add);
+            }
+        }
+    }
+
     [[nodiscard]] std::string Infos() const { return std::string(QUORVANE_TEST_DATA) + "/infos.ini"; }
     [[nodiscard]] std::vector<std::string> Names() const { return testing::NamesIn(m_dir); }
 
@@ -75,6 +94,7 @@ protected:
     // Restored before the folder goes.
     testing::ScopedEnv m_env;
     fs::path m_image;
+    std::vector<std::pair<fs::path, fs::perms>> m_opened;
 };
 
 } // namespace quorvane

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace quorvane {
 
@@ -47,6 +49,12 @@ void OnLeaseSignal(int signal, siginfo_t *info, void *context)
     errno = savedErrno;
 }
 
+bool LeasesTurnedOff()
+{
+    const char *setting = std::getenv("QUORVANE_READ_LEASES");
+    return setting && std::string_view(setting) == "off";
+}
+
 bool InstallHandler()
 {
     static std::once_flag once;
@@ -70,7 +78,7 @@ ReadLease::~ReadLease()
 ReadLease::Outcome ReadLease::Take(int fd)
 {
     Release();
-    if (!InstallHandler())
+    if (LeasesTurnedOff() || !InstallHandler())
         return Outcome::Unavailable;
     int slot = 0;
     for (bool expected = false; slot < kMaxReadLeases; ++slot, expected = false) {

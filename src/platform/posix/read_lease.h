@@ -10,6 +10,10 @@
 //
 // Leases are granted on the user's own files (or with CAP_LEASE) on local
 // file systems; elsewhere Take says so and the caller does without.
+//
+// QUORVANE_READ_LEASES=off in the environment makes every Take answer
+// Unavailable, as for another user's file: tests of the readers' way
+// without leases need no second user.
 
 namespace quorvane {
 

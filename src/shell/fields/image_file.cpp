@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -129,6 +131,7 @@ bool ImageFile::Open(const std::string &path)
     m_errorText.clear();
     m_changed = false;
     m_beingWritten = false;
+    m_leased = false;
     m_opened = {};
     // Looked at before opening: opening a device or a terminal can have
     // effects of its own, and a pipe would wait for a writer.
@@ -154,9 +157,10 @@ bool ImageFile::Open(const std::string &path)
 
 bool ImageFile::KeepWritersOut()
 {
-    if (m_lease.Held())
-        return true;
-    return m_lease.Take(m_fd) != ReadLease::Outcome::Writers || FailChanged(true);
+    if (!m_lease.Held() && m_lease.Take(m_fd) == ReadLease::Outcome::Writers)
+        return FailChanged(true);
+    m_leased = m_lease.Held();
+    return true;
 }
 
 bool ImageFile::Unchanged()
@@ -190,11 +194,37 @@ bool ImageFile::StillAsOpened()
     return true;
 }
 
+bool ImageFile::StillHolds(std::span<const std::uint8_t> bytes, std::int64_t pos) const
+{
+    // Small enough for the stack, large enough for few calls: an image is
+    // read again in some eighty of them.
+    std::array<std::uint8_t, std::size_t{1} << 16> chunk;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const std::size_t count = std::min(chunk.size(), bytes.size() - done);
+        const off_t at = static_cast<off_t>(pos + static_cast<std::int64_t>(done));
+        if (ReadAt(m_fd, chunk.data(), count, at) != static_cast<ssize_t>(count) ||
+            !std::equal(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(done)))
+            return false;
+        done += count;
+    }
+    return true;
+}
+
+bool ImageFile::Unchanged(std::span<const std::uint8_t> bytes, std::int64_t pos)
+{
+    // Compared before the check of size and times, so that a write the
+    // second read overlaps still shows there.
+    if (m_fd >= 0 && !m_leased && !StillHolds(bytes, pos))
+        return FailChanged();
+    return Unchanged();
+}
+
 bool ImageFile::Unchanged(const MemoryImage &image)
 {
     if (image.MappingCut())
         return FailChanged();
-    return Unchanged();
+    return Unchanged(image.Bytes(), 0);
 }
 
 bool ImageFile::ReadImage(MemoryImage &image)
@@ -221,6 +251,10 @@ bool ImageFile::MapImage(MemoryImage &image)
         return ReadImage(image);
     if (!KeepWritersOut())
         return false;
+    // A mapping follows the file: with no lease, nothing would be left to
+    // compare the second read with.
+    if (!m_leased)
+        return ReadImage(image);
     auto mapping = GuardedMapping::Map(m_fd, count);
     if (!mapping)
         return ReadImage(image);

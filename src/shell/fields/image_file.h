@@ -9,10 +9,15 @@
 // loaded torn. What was seen at opening (size, modification and change time)
 // is kept and writes are watched from then on, which catches every write
 // that starts after the opening or ends before the check. A write that
-// spans the whole read (one long write() call, held up by the disk) is
-// caught where the user may lease the file (own files, local disks): while
-// the read holds a read lease nobody writes unnoticed, and a file that some
-// program holds open for writing is refused as being written.
+// spans the whole read (one long write() call, held up by the disk: its
+// time is set as it starts, its inotify event comes as it ends) shows in
+// neither. Where the user may lease the file (own files, local disks) the
+// read holds a read lease, so nobody writes unnoticed, and a file that some
+// program holds open for writing is refused as being written. Where no
+// lease can be had (another user's file, a file system without leases),
+// the bytes used are read a second time and compared before the check: a
+// write under way moves on between the two reads. Only a writer stalled for
+// the whole of both reads can still go unseen there.
 
 #include "platform/posix/read_lease.h"
 #include "platform/posix/write_watch.h"
@@ -22,6 +27,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace quorvane {
@@ -52,17 +58,31 @@ public:
     // is copied or zero-filled. The mapping follows later writes to the
     // file, so it suits a short-lived reader such as quorvane-cli, which
     // must call Unchanged(image) again once it used the bytes; a file cut
-    // meanwhile reads as zeros there instead of killing the process. Falls
-    // back to ReadImage where the file cannot be mapped.
+    // meanwhile reads as zeros there instead of killing the process. Only
+    // a file held under the lease is mapped: elsewhere, or where the file
+    // cannot be mapped, it is read as ReadImage does, into a copy that the
+    // second read of Unchanged(image) can be compared with.
     [[nodiscard]] bool MapImage(MemoryImage &image);
+    // Takes the lease for a read of the caller's own through Handle();
+    // false, refused as being written, when some program holds the file
+    // open for writing. True without a lease where none can be had: the
+    // caller then passes the bytes it used to Unchanged(bytes, pos).
+    [[nodiscard]] bool KeepWritersOut();
+    // The last read was made under the lease; without it, Unchanged(bytes,
+    // pos) compares the bytes with a second read.
+    [[nodiscard]] bool Leased() const { return m_leased; }
     // Nothing wrote to the file since Open, its size and times are those
     // seen then, and it does not hold more bytes than its size then said;
     // false (with ErrorText set) when it changed or cannot be checked. Ends
     // the lease a read took: writers may go on.
     [[nodiscard]] bool Unchanged();
-    // The same, and no byte of `image`, mapped from this file, was lost to
-    // the file being cut.
+    // The same, and the file still holds `image`'s bytes: none of a mapped
+    // image was lost to the file being cut, and where no lease kept writers
+    // out the file read once more gives them again.
     [[nodiscard]] bool Unchanged(const MemoryImage &image);
+    // The same for bytes read at `pos` through Handle() after
+    // KeepWritersOut: compared with a second read where it took no lease.
+    [[nodiscard]] bool Unchanged(std::span<const std::uint8_t> bytes, std::int64_t pos);
     // The last failure was the file changing, or some program holding it
     // open for writing, not an error: reading it again may well succeed.
     [[nodiscard]] bool Changed() const { return m_changed; }
@@ -86,15 +106,16 @@ private:
     void Close();
     void WatchWrites();
     [[nodiscard]] bool Written() const;
-    // Takes the lease before a read; false when writers hold the file.
-    bool KeepWritersOut();
     [[nodiscard]] bool StillAsOpened();
+    // The file holds `bytes` at `pos`, read once more in chunks.
+    [[nodiscard]] bool StillHolds(std::span<const std::uint8_t> bytes, std::int64_t pos) const;
 
     int m_fd = -1;
     // Watching m_fd's file for writes; where the system gives no watch,
     // only sizes and times tell.
     WriteWatch m_watch;
     ReadLease m_lease;
+    bool m_leased = false;
     struct stat m_opened {};
     std::string m_errorText;
     bool m_changed = false;

@@ -1,10 +1,12 @@
 #include "shell/fields/image_file.h"
 
+#include "support/scoped_env.h"
 #include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -263,6 +265,57 @@ TEST_F(ImageFileTest, FileHeldOpenForWritingIsRefusedAsBeingWritten)
     MemoryImage image;
     EXPECT_TRUE(file.MapImage(image)) << file.ErrorText();
     EXPECT_TRUE(file.Unchanged(image)) << file.ErrorText();
+}
+
+// A change that neither the times nor inotify show: stores through a shared
+// mapping into pages already written, as a long write() under way shows
+// nothing until it ends. Where no lease can be had, the second read of the
+// bytes used finds it; the read under a lease is the case above.
+TEST_F(ImageFileTest, WithoutALeaseTheBytesUsedAreReadAgainAndCompared)
+{
+    testing::ScopedEnv env;
+    env.Set("QUORVANE_READ_LEASES", "off");
+    constexpr std::size_t kSize = 3 * 4096;
+    constexpr std::int64_t kAt = 4096;
+    for (const std::string_view reader : {"Read", "Map", "bytes at an offset"}) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(std::string(reader) + (changed ? ", changed" : ", unchanged"));
+            const fs::path path = Write("mapped.bin", std::string(kSize, '\x11'));
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            void *mapped = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            ::close(fd);
+            ASSERT_NE(mapped, MAP_FAILED);
+            auto *bytes = static_cast<std::uint8_t *>(mapped);
+            // Every page written before the open: later stores set no time.
+            std::memset(bytes, 0x22, kSize);
+
+            ImageFile file;
+            ASSERT_TRUE(file.Open(path.string()));
+            MemoryImage image;
+            std::vector<std::uint8_t> some(100);
+            if (reader == "Read") {
+                ASSERT_TRUE(file.ReadImage(image)) << file.ErrorText();
+            } else if (reader == "Map") {
+                ASSERT_TRUE(file.MapImage(image)) << file.ErrorText();
+            } else {
+                ASSERT_TRUE(file.KeepWritersOut());
+                ASSERT_EQ(::pread(file.Handle(), some.data(), some.size(), kAt), 100);
+            }
+            EXPECT_FALSE(file.Leased());
+            if (changed)
+                bytes[kAt + 4] = 0x33;
+            const bool unchanged = reader == "bytes at an offset" ? file.Unchanged(some, kAt) : file.Unchanged(image);
+            EXPECT_EQ(unchanged, !changed);
+            EXPECT_EQ(file.Changed(), changed);
+            if (changed) {
+                EXPECT_EQ(file.ErrorText(), ImageFile::ChangedText());
+            } else if (image.ImageSize() > 0) {
+                EXPECT_EQ(image.Bytes()[kAt + 4], 0x22);
+            }
+            ::munmap(mapped, kSize);
+        }
+    }
 }
 
 TEST_F(ImageFileTest, UnchangedFileStaysUnchanged)
