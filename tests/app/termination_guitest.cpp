@@ -16,6 +16,8 @@
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -143,6 +145,11 @@ public:
     [[nodiscard]] fs::path Long() const { return m_images / "long.bin"; }
     [[nodiscard]] fs::path SavedTo() const { return m_images / "saved.bin"; }
     [[nodiscard]] fs::path Documents() const { return m_state / "quorvane" / "documents"; }
+    // Where the documents go when the state folder cannot be used.
+    [[nodiscard]] fs::path Fallback() const
+    {
+        return m_scratch.Path() / "tmp" / ("quorvane-" + std::to_string(::geteuid()));
+    }
 
     // Neither folder can hold documents: both are a plain file.
     void BreakFolders()
@@ -386,52 +393,78 @@ TEST(TerminationSignalTest, TheProgramEndsByTheSignalDuringItsFirstOpen)
     EXPECT_EQ(scene.LeftBehind(), std::vector<std::string>{});
 }
 
-// A signal while the start compares large leftovers with their files (each
-// proven equal goes) ends the program soon, by that signal, instead of after
-// all of them: those not yet proven equal stay for the next start.
+// A signal at the start, while large leftovers are compared with their
+// files (each proven equal goes) or while the note on a passed-over state
+// folder is up before that, ends the program soon, by that signal, instead
+// of after all the comparisons: those not yet proven equal stay, whole, for
+// the next start.
 TEST(TerminationSignalTest, TheStartsComparisonOfLargeLeftoversStopsForASignal)
 {
-    Scene scene;
     // Sparse, so they take no room: each comparison still reads them whole.
     constexpr std::uintmax_t kLeftoverSize = std::uintmax_t{64} << 20;
     constexpr int kLeftovers = 8;
-    const fs::path image = scene.Long().parent_path() / "large.bin";
-    std::ofstream(image, std::ios::binary).put('\0');
-    fs::resize_file(image, kLeftoverSize);
-    const DocumentFolder folder = DocumentFolder::At(scene.Documents().string());
-    ASSERT_TRUE(folder.Usable()) << folder.Problem();
-    const RecoveryRecord record{image.string(), IdentityOfFile(image.string()), false};
-    for (std::uint32_t tick = 1; tick <= kLeftovers; ++tick) {
-        std::string path;
-        FileStream document = folder.CreateDocument(tick, path);
-        document.SetSize(static_cast<std::int64_t>(kLeftoverSize));
-        ASSERT_EQ(DocumentFolder::WriteRecord(path, RecordText(record)), 0);
-    }
-    const auto documentsLeft = [&] {
-        const auto names = scene.LeftBehind();
-        return std::ranges::count_if(names, [](const std::string &name) { return name.ends_with(".QHTF"); });
+    const struct {
+        const char *name;
+        bool stateFolderOpen; // the leftovers lie in the fallback, and a note says why
+    } cases[] = {
+        {"during the comparison", false},
+        {"during the note on the state folder", true},
     };
-
-    Child program({}, scene.Environment(), QStringLiteral(QUORVANE_APP));
-    QElapsedTimer waited;
-    waited.start();
-    while (documentsLeft() == kLeftovers && program.Running() && waited.elapsed() < kDeadlineMs)
-        program.Pause();
-    ASSERT_LT(documentsLeft(), kLeftovers) << "no leftover was compared\n" << program.Transcript();
-    program.Signal(SIGTERM);
-    ASSERT_TRUE(program.Ends()) << "still running " << kDeadlineMs << " ms after the signal\n" << program.Transcript();
-    EXPECT_EQ(program.EndingSignal(), SIGTERM) << program.Transcript();
-    // The comparison stopped: the rest is there, whole, for the next start.
-    const auto left = documentsLeft();
-    EXPECT_GT(left, 0) << "every leftover was compared before the signal was heeded";
-    std::printf("left for the next start: %d of %d\n", static_cast<int>(left), kLeftovers);
-    for (const std::string &name : scene.LeftBehind()) {
-        if (name.ends_with(".QHTF")) {
-            EXPECT_EQ(fs::file_size(scene.Documents() / name), kLeftoverSize) << name;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        const fs::path image = scene.Long().parent_path() / "large.bin";
+        std::ofstream(image, std::ios::binary).put('\0');
+        fs::resize_file(image, kLeftoverSize);
+        const fs::path documents = c.stateFolderOpen ? scene.Fallback() : scene.Documents();
+        const DocumentFolder folder = DocumentFolder::At(documents.string());
+        ASSERT_TRUE(folder.Usable()) << folder.Problem();
+        const RecoveryRecord record{image.string(), IdentityOfFile(image.string()), false};
+        for (std::uint32_t tick = 1; tick <= kLeftovers; ++tick) {
+            std::string path;
+            FileStream document = folder.CreateDocument(tick, path);
+            document.SetSize(static_cast<std::int64_t>(kLeftoverSize));
+            ASSERT_EQ(DocumentFolder::WriteRecord(path, RecordText(record)), 0);
         }
+        if (c.stateFolderOpen) {
+            fs::create_directories(scene.Documents());
+            fs::permissions(scene.Documents(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+        }
+        const auto documentsLeft = [&] {
+            const auto names = testing::NamesIn(documents);
+            return std::ranges::count_if(names, [](const std::string &name) { return name.ends_with(".QHTF"); });
+        };
+
+        Child child({}, scene.Environment());
+        if (c.stateFolderOpen) {
+            ASSERT_TRUE(child.WaitFor(QStringLiteral("box The folder "))) << child.Transcript();
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            while (documentsLeft() == kLeftovers && child.Running() && waited.elapsed() < kDeadlineMs)
+                child.Pause();
+            ASSERT_LT(documentsLeft(), kLeftovers) << "no leftover was compared\n" << child.Transcript();
+        }
+        child.Signal(SIGTERM);
+        ASSERT_TRUE(child.Ends()) << "still running " << kDeadlineMs << " ms after the signal\n" << child.Transcript();
+        EXPECT_EQ(child.EndingSignal(), SIGTERM) << child.Transcript();
+        // The comparison stopped, or never began: the rest is there, whole.
+        const auto left = documentsLeft();
+        if (c.stateFolderOpen) {
+            EXPECT_EQ(left, kLeftovers);
+        } else {
+            EXPECT_GT(left, 0) << "every leftover was compared before the signal was heeded";
+        }
+        std::printf("%s: left for the next start: %d of %d\n", c.name, static_cast<int>(left), kLeftovers);
+        for (const std::string &name : testing::NamesIn(documents)) {
+            if (name.ends_with(".QHTF")) {
+                EXPECT_EQ(fs::file_size(documents / name), kLeftoverSize) << name;
+            }
+        }
+        // The next start proves them equal and clears them away.
+        EXPECT_TRUE(CollectLeftovers(folder).empty());
+        EXPECT_EQ(documentsLeft(), 0);
     }
-    EXPECT_EQ(scene.Offered(), (std::vector<std::pair<std::string, unsigned char>>{}));
-    EXPECT_EQ(documentsLeft(), 0);
 }
 
 } // namespace

@@ -41,7 +41,9 @@ bool TForm1::StartUp(const std::function<bool()> &stop)
     // empties it, and leftovers in the state folder wait until it is mended.
     if (const std::string &notice = He->Document().TempFolderNotice(); !notice.empty())
         m_dialogs->ShowMessage(this, MessageKind::Information, QString::fromStdString(notice));
-    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Searched(), stop);
+    // A signal while the note was up has closed the window already.
+    const StopRequest stopped = [&] { return m_closingForSignal || (stop && stop()); };
+    std::vector<Leftover> leftovers = CollectLeftovers(DocumentFolder::Searched(), stopped);
     // One window holds one document: after a recovery the others wait for
     // the next start, as they do once a signal closes the window.
     for (Leftover &leftover : leftovers) {
