@@ -1,5 +1,7 @@
 #include "cli/read_digest.h"
 
+#include "platform/posix/write_barrier.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +47,9 @@ bool ReadDigest::StillHeldBy(int fd) const
 {
     if (m_reads.empty())
         return true;
+    // A write under way during the first reads, even a stalled one, ends
+    // first where that can be seen: it then shows in the bytes it changed.
+    AwaitWriteUnderWay(fd);
     const std::size_t largest = std::ranges::max(m_reads, {}, &Read::count).count;
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(largest);
     return std::ranges::all_of(m_reads, [&](const Read &read) {

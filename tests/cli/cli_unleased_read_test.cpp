@@ -3,16 +3,23 @@
 // write() of the whole image under way for all of the read (its time was
 // set as it began, its event comes as it ends), or stores through a shared
 // mapping. As the owner the read lease tells (the writer holds the file
-// open); without one (another user's file, or leases turned off) only a
-// second read of the bytes does. Either way a run never succeeds with a mix
-// of two versions.
+// open); without one (another user's file, or leases turned off) the second
+// read of the bytes does, after the write under way has ended. Either way a
+// run never succeeds with a mix of two versions.
+//
+// Stores through a mapping are not tried without a lease here: nothing
+// tells when they are under way, so a writer that the scheduler holds up
+// for the whole of both reads leaves them alike (the unit test of
+// ImageFile puts a store between the two reads instead).
 
 #include "cli/cli_fixture.h"
 
 #include "support/case_names.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,17 +69,20 @@ void PrintTo(const UnleasedCase &c, std::ostream *out)
     *out << c.name;
 }
 
-std::vector<UnleasedCase> Cases()
+const UnleasedCase kCases[] = {
+    {"one long write, owner", Writer::OneLongWrite, Reader::Owner},
+    {"one long write, another user", Writer::OneLongWrite, Reader::OtherUser},
+    {"one long write, leases off", Writer::OneLongWrite, Reader::LeasesOff},
+    {"shared mapping, owner", Writer::SharedMapping, Reader::Owner},
+};
+
+// Where a reader can wait for a write() under way to end
+// (platform/posix/write_barrier.h).
+bool WritesCanBeAwaited(const fs::path &folder)
 {
-    std::vector<UnleasedCase> cases;
-    for (const auto &[writer, writerName] :
-         {std::pair{Writer::OneLongWrite, "one long write"}, std::pair{Writer::SharedMapping, "shared mapping"}}) {
-        for (const auto &[reader, readerName] :
-             {std::pair{Reader::Owner, "owner"}, std::pair{Reader::OtherUser, "another user"},
-              std::pair{Reader::LeasesOff, "leases off"}})
-            cases.push_back({std::string(writerName) + ", " + readerName, writer, reader});
-    }
-    return cases;
+    struct statfs fs {};
+    return ::statfs(folder.c_str(), &fs) == 0 &&
+           (fs.f_type == EXT4_SUPER_MAGIC || fs.f_type == BTRFS_SUPER_MAGIC || fs.f_type == TMPFS_MAGIC);
 }
 
 class CliUnleasedReadTest : public CliTest, public ::testing::WithParamInterface<UnleasedCase> {
@@ -147,6 +157,9 @@ TEST_P(CliUnleasedReadTest, AWriteNoTimeShowsIsNeverPrintedAsASuccess)
     std::vector<std::string> prefix;
     const fs::path out = m_dir / "out" / "fields.TXT";
     fs::create_directory(m_dir / "out");
+    if (c.reader != Reader::Owner && !WritesCanBeAwaited(m_dir))
+        GTEST_SKIP() << "a write under way cannot be waited for on this file system; without a lease only a second "
+                        "read tells, which a writer held up for the whole of both reads can pass";
     if (c.reader == Reader::OtherUser) {
         if (::geteuid() != 0 || !fs::exists(kSetpriv))
             GTEST_SKIP() << "another user's run needs root and setpriv; the leases-off case stands in for it";
@@ -218,7 +231,7 @@ TEST_P(CliUnleasedReadTest, AWriteNoTimeShowsIsNeverPrintedAsASuccess)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, CliUnleasedReadTest, ::testing::ValuesIn(Cases()), testing::CaseNameOf{});
+INSTANTIATE_TEST_SUITE_P(Writers, CliUnleasedReadTest, ::testing::ValuesIn(kCases), testing::CaseNameOf{});
 
 } // namespace
 } // namespace quorvane

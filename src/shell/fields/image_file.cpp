@@ -1,5 +1,7 @@
 #include "shell/fields/image_file.h"
 
+#include "platform/posix/write_barrier.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -213,10 +215,14 @@ bool ImageFile::StillHolds(std::span<const std::uint8_t> bytes, std::int64_t pos
 
 bool ImageFile::Unchanged(std::span<const std::uint8_t> bytes, std::int64_t pos)
 {
-    // Compared before the check of size and times, so that a write the
+    // After any write under way has ended where the file system lets that
+    // be seen, and before the check of size and times, so that a write the
     // second read overlaps still shows there.
-    if (m_fd >= 0 && !m_leased && !StillHolds(bytes, pos))
-        return FailChanged();
+    if (m_fd >= 0 && !m_leased) {
+        AwaitWriteUnderWay(m_fd);
+        if (!StillHolds(bytes, pos))
+            return FailChanged();
+    }
     return Unchanged();
 }
 

@@ -15,9 +15,12 @@
 // read holds a read lease, so nobody writes unnoticed, and a file that some
 // program holds open for writing is refused as being written. Where no
 // lease can be had (another user's file, a file system without leases),
-// the bytes used are read a second time and compared before the check: a
-// write under way moves on between the two reads. Only a writer stalled for
-// the whole of both reads can still go unseen there.
+// the bytes used are read a second time and compared before the check,
+// after a write under way has ended where the file system lets that be
+// seen (platform/posix/write_barrier.h: ext4, btrfs, tmpfs): the write then
+// shows in the bytes it changed. On other file systems a write under way
+// moves on between the two reads; only a writer stalled for the whole of
+// both can still go unseen there.
 
 #include "platform/posix/read_lease.h"
 #include "platform/posix/write_watch.h"
