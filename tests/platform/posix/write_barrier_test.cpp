@@ -85,11 +85,13 @@ TEST(WriteBarrierTest, WaitsForAWriteHeldUpHalfWay)
 
     std::atomic<pid_t> waiterId{0};
     std::atomic<bool> back{false};
-    std::atomic<bool> writtenWhenBack{false};
+    // What the file holds the moment the wait ends: the writer's own thread
+    // may not yet be back from its call, but the bytes are all there.
+    std::string seenWhenBack(2 * kPage, '?');
     std::thread wait([&] {
         waiterId = static_cast<pid_t>(::syscall(SYS_gettid));
         AwaitWriteUnderWay(reader);
-        writtenWhenBack = written.load();
+        (void)::pread(reader, seenWhenBack.data(), seenWhenBack.size(), 0);
         back = true;
     });
     // The write goes on once the reader waits for it (or came back without).
@@ -100,7 +102,8 @@ TEST(WriteBarrierTest, WaitsForAWriteHeldUpHalfWay)
     write.join();
     wait.join();
     EXPECT_TRUE(written);
-    EXPECT_TRUE(writtenWhenBack) << "the reader came back while the write was under way";
+    EXPECT_EQ(seenWhenBack, std::string(kPage, 'B') + std::string(kPage, '\0'))
+        << "the reader came back while the write was under way";
 
     ::close(reader);
     ::close(writer);
