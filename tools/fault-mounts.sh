@@ -130,6 +130,9 @@ if [[ -n $user ]]; then
     chmod -R a+rX "$bin"
   fi
   if setpriv --reuid="$user" --regid="$user" --init-groups test -x "$bin/document_tests"; then
+    # From a folder the user may enter: tests that change folders and come
+    # back need their first one within reach.
+    cd "$base/home"
     run_tests "$user" "$bin" setpriv --reuid="$user" --regid="$user" --init-groups \
       env HOME="$base/home" TMPDIR="$base/home" XDG_STATE_HOME="$base/home/state" \
       QUORVANE_GROUP_SHARED_DIR="$shared" QUORVANE_FAT_DIR=
