@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
 #ifndef QUORVANE_DATA_DIR
 #define QUORVANE_DATA_DIR "/usr/local/share/quorvane"
@@ -29,6 +31,20 @@ std::string Join(const std::string &folder, const std::string &name)
     return folder + '/' + name;
 }
 
+// The share folder of an install whose programs are in executableFolder
+// (PREFIX/bin gives PREFIX/share/quorvane); empty for a folder with no
+// parent. The folder comes from /proc/self/exe, which names no symbolic
+// links, so the lexical parent is the real one.
+std::string InstalledBesideData(const std::string &executableFolder)
+{
+    std::filesystem::path folder = std::filesystem::path(executableFolder).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    if (folder.empty() || folder == folder.root_path() || !folder.has_parent_path())
+        return {};
+    return (folder.parent_path() / "share" / "quorvane").string();
+}
+
 } // namespace
 
 InfosPlaces InfosSearchEnvironment()
@@ -47,10 +63,18 @@ InfosPlaces InfosSearchEnvironment()
 std::vector<std::string> InfosCandidates(const std::string &executableFolder, const InfosPlaces &places)
 {
     std::vector<std::string> candidates{Join(executableFolder, kInfosFileName)};
+    const auto add = [&candidates](const std::string &folder) {
+        if (folder.empty())
+            return;
+        std::string path = Join(folder, kInfosFileName);
+        // An install to the configured prefix names its data folder twice.
+        if (std::ranges::find(candidates, path) == candidates.end())
+            candidates.push_back(std::move(path));
+    };
     if (!places.configHome.empty())
-        candidates.push_back(Join(Join(places.configHome, "quorvane"), kInfosFileName));
-    if (!places.dataFolder.empty())
-        candidates.push_back(Join(places.dataFolder, kInfosFileName));
+        add(Join(places.configHome, "quorvane"));
+    add(InstalledBesideData(executableFolder));
+    add(places.dataFolder);
     return candidates;
 }
 

@@ -14,47 +14,72 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An install under PREFIX (prefix/bin, prefix/share/quorvane) whose programs
+// were built for another data folder (configured/).
 class InfosLocationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *folder : {"bin", "config/quorvane", "share"})
+        for (const char *folder : {"prefix/bin", "prefix/share/quorvane", "config/quorvane", "configured"})
             fs::create_directories(m_dir / folder);
-        m_places = {(m_dir / "config").string(), (m_dir / "share").string()};
+        m_places = {(m_dir / "config").string(), (m_dir / "configured").string()};
     }
 
     void Write(const char *relative) { std::ofstream(m_dir / relative) << "[Field Infos]\n"; }
     [[nodiscard]] std::string Path(const char *relative) const { return (m_dir / relative).string(); }
-    [[nodiscard]] std::string Found() const { return FindInfosFile(Path("bin"), m_places); }
+    [[nodiscard]] std::string Found() const { return FindInfosFile(Path("prefix/bin"), m_places); }
 
     testing::ScratchFolder m_scratch{"quorvane-infos"};
     const fs::path &m_dir = m_scratch.Path();
     InfosPlaces m_places;
 };
 
-TEST_F(InfosLocationTest, BesideTheProgramThenConfigThenData)
+TEST_F(InfosLocationTest, BesideTheProgramThenConfigThenPrefixThenConfiguredData)
 {
-    EXPECT_EQ(Found(), Path("bin/infos.ini")) << "none anywhere: the one beside the program";
-    Write("share/infos.ini");
-    EXPECT_EQ(Found(), Path("share/infos.ini"));
+    EXPECT_EQ(Found(), Path("prefix/bin/infos.ini")) << "none anywhere: the one beside the program";
+    Write("configured/infos.ini");
+    EXPECT_EQ(Found(), Path("configured/infos.ini"));
+    Write("prefix/share/quorvane/infos.ini");
+    EXPECT_EQ(Found(), Path("prefix/share/quorvane/infos.ini"));
     Write("config/quorvane/infos.ini");
     EXPECT_EQ(Found(), Path("config/quorvane/infos.ini"));
-    Write("bin/infos.ini");
-    EXPECT_EQ(Found(), Path("bin/infos.ini"));
+    Write("prefix/bin/infos.ini");
+    EXPECT_EQ(Found(), Path("prefix/bin/infos.ini"));
 }
 
 TEST_F(InfosLocationTest, AFolderOfThatNameIsNotAFile)
 {
     fs::create_directory(m_dir / "config/quorvane/infos.ini");
-    Write("share/infos.ini");
+    fs::create_directory(m_dir / "prefix/share/quorvane/infos.ini");
+    Write("configured/infos.ini");
     // access() says a folder is readable; the lookup must not stop there.
-    EXPECT_EQ(Found(), Path("share/infos.ini"));
+    EXPECT_EQ(Found(), Path("configured/infos.ini"));
 }
 
-TEST_F(InfosLocationTest, UnknownPlacesAreLeftOut)
+TEST(InfosCandidatesTest, PrefixOfTheProgramsFolder)
 {
-    const auto candidates = InfosCandidates("/opt/q/bin/", InfosPlaces{});
-    EXPECT_EQ(candidates, std::vector<std::string>{"/opt/q/bin/infos.ini"});
+    using List = std::vector<std::string>;
+    const struct {
+        const char *executableFolder;
+        InfosPlaces places;
+        List expected;
+    } cases[] = {
+        {"/opt/q/bin",
+         {"/home/u/.config", "/usr/share/quorvane"},
+         {"/opt/q/bin/infos.ini", "/home/u/.config/quorvane/infos.ini", "/opt/q/share/quorvane/infos.ini",
+          "/usr/share/quorvane/infos.ini"}},
+        {"/opt/q/bin/", {}, {"/opt/q/bin/infos.ini", "/opt/q/share/quorvane/infos.ini"}},
+        {"/opt/q/./bin//", {}, {"/opt/q/./bin//infos.ini", "/opt/q/share/quorvane/infos.ini"}},
+        // Installed to the prefix it was built for: that folder once.
+        {"/usr/bin", {"", "/usr/share/quorvane"}, {"/usr/bin/infos.ini", "/usr/share/quorvane/infos.ini"}},
+        {"/bin", {}, {"/bin/infos.ini", "/share/quorvane/infos.ini"}},
+        // No parent to look beside.
+        {"/", {"", "/usr/share/quorvane"}, {"/infos.ini", "/usr/share/quorvane/infos.ini"}},
+        {".", {}, {"./infos.ini"}},
+        {"", {}, {"infos.ini"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InfosCandidates(c.executableFolder, c.places), c.expected) << c.executableFolder;
 }
 
 TEST(InfosSearchEnvironmentTest, ConfigHomeFollowsTheBaseDirectoryRules)
