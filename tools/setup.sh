@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the application need,
 # only when one of them is missing. Safe to run again. Not as root, it asks
-# through sudo; without sudo it names the one command to run.
+# through sudo; without sudo it names the one command to run. Package names
+# given as arguments are wanted too (tools/package-deb.sh adds its checkers).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,7 @@ packages=(
   xvfb xauth xdotool xclip imagemagick
   fusefat dosfstools
   zsh
+  "$@"
 )
 
 missing=()
