@@ -9,7 +9,7 @@
 # quorvane-cli and quorvane run from there (--version, a find with the
 # installed sample infos.ini, the window under Xvfb with a file to open).
 # Installs the checkers it needs through tools/setup.sh. Leaves the .deb in
-# the build folder and nothing else behind. Takes about four minutes from a
+# the build folder and nothing else behind. Takes about 2.5 minutes from a
 # cold cache on two cores, seconds when the release build is current.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
