@@ -98,14 +98,14 @@ say "desktop file, metainfo and man pages are valid"
 
 # --- the MIME type as a desktop reads it ------------------------------------
 # A copy of the system's MIME packages with the package's one added, and the
-# package's desktop file, each with the cache the package triggers build on
+# package's desktop file, each with the cache that the package's triggers build on
 # a real system; no user or system choice of default programs interferes.
 xdg=$work/xdg
 mkdir -p "$xdg/data/mime/packages" "$xdg/data/applications" "$xdg/home" "$xdg/config" "$xdg/config-dirs"
 cp /usr/share/mime/packages/*.xml "$dest/usr/share/mime/packages/quorvane.xml" "$xdg/data/mime/packages/"
 cp "$dest/usr/share/applications/quorvane.desktop" "$xdg/data/applications/"
 in_xdg() {
-  env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+  env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID \
     XDG_DATA_HOME="$xdg/home" XDG_DATA_DIRS="$xdg/data" XDG_CONFIG_HOME="$xdg/config" \
     XDG_CONFIG_DIRS="$xdg/config-dirs" HOME="$xdg/home" "$@"
 }
