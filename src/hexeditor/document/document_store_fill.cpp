@@ -133,9 +133,11 @@ bool DocumentStore::CompleteFill()
 {
     if (!m_fill)
         return true;
+    // The fill is looked up at every step: an event the progress lets run
+    // may have completed it already (and adopted the document).
     const auto copyRest = [this] {
         const std::int64_t total = m_fill->Size();
-        while (m_fill->Step())
+        while (m_fill && m_fill->Step())
             (void)ReportProgress(m_fill->CopiedBytes(), total);
     };
     if (m_fillWait && !m_busy && !m_progress && !m_fill->Failed()) {
@@ -145,6 +147,8 @@ bool DocumentStore::CompleteFill()
         m_fillWait(copyRest);
     } else
         copyRest();
+    if (!m_fill)
+        return true;
     if (m_fill->Failed()) {
         ReportFillFailed();
         return false;

@@ -301,9 +301,10 @@ void TForm1::ConnectHandlers()
     };
     He->OnFillFailed = [this](QObject *) { Guarded([this] { FillFailed(); }); };
     // The first edit of a large file still filling waits for the rest of
-    // the copy: the bar shows how long, as for a long open.
+    // the copy: the bar shows how long, as for a long open, and the keys
+    // typed on meanwhile are kept for after it.
     He->OnFillWait = [this](const std::function<void()> &work) {
-        const MainWindowProgress progress(He->Document(), *Bar1);
+        const MainWindowProgress progress(He->Document(), *Bar1, MainWindowProgress::Input::Kept);
         work();
     };
 }

@@ -8,7 +8,8 @@
 
 namespace quorvane {
 
-MainWindowProgress::MainWindowProgress(DocumentStore &store, QProgressBar &bar) : m_store(&store), m_bar(bar)
+MainWindowProgress::MainWindowProgress(DocumentStore &store, QProgressBar &bar, Input input)
+    : m_store(&store), m_bar(bar), m_input(input)
 {
     m_store->SetProgress([this](std::int64_t done, std::int64_t total) { return Report(done, total); });
 }
@@ -23,12 +24,22 @@ MainWindowProgress::~MainWindowProgress()
         QCoreApplication::instance()->removeEventFilter(this);
         m_bar.setValue(0);
     }
+    if (m_barMoved)
+        m_bar.setValue(0);
 }
 
 bool MainWindowProgress::Report(std::int64_t done, std::int64_t total)
 {
     if (total <= kLongOperationBytes)
         return true;
+    if (m_input == Input::Kept) {
+        // Paints and the bar go on; keys and clicks wait in the queue.
+        const auto span = static_cast<std::int64_t>(m_bar.maximum() - m_bar.minimum());
+        m_bar.setValue(m_bar.minimum() + static_cast<int>(std::min(done, total) * span / total));
+        m_barMoved = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    }
     if (!m_holdingInput) {
         QCoreApplication::instance()->installEventFilter(this);
         m_holdingInput = true;

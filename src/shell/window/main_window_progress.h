@@ -7,7 +7,9 @@
 // store works on it; the store's rule of one load or save at a time stays.
 // The window closed by the program itself (TForm1::CloseWithoutQuestion, on
 // a termination signal) is not held back: it closes, and the work stops as
-// Esc stops it.
+// Esc stops it. Work that typing itself started (the first edit of a file
+// still copying) keeps the user's input instead: the keys typed on wait in
+// the queue and follow once the work is done.
 
 #include <QObject>
 
@@ -23,9 +25,14 @@ inline constexpr std::int64_t kLongOperationBytes = std::int64_t{64} << 20;
 
 class MainWindowProgress : public QObject {
 public:
+    // What becomes of the user's input while the bar moves.
+    enum class Input {
+        HeldBack, // dropped, Esc stopping the work
+        Kept,     // left queued for when the work is done (keys typed on)
+    };
     // Reports the store's progress on `bar` until destroyed; the bar is then
     // back at 0 and the user's input flows again.
-    MainWindowProgress(DocumentStore &store, QProgressBar &bar);
+    MainWindowProgress(DocumentStore &store, QProgressBar &bar, Input input = Input::HeldBack);
     // For work that reports through Report itself (a search).
     explicit MainWindowProgress(QProgressBar &bar);
     ~MainWindowProgress() override;
@@ -43,7 +50,9 @@ protected:
 private:
     DocumentStore *m_store = nullptr;
     QProgressBar &m_bar;
+    Input m_input = Input::HeldBack;
     bool m_holdingInput = false;
+    bool m_barMoved = false;
     bool m_cancelled = false;
 };
 
