@@ -139,25 +139,26 @@ click_edit_box() {
 }
 status_y=485
 
-# The name a file dialog titled $1 proposes, copied from its name box.
-file_dialog_name() {
+# Waits for the file dialog titled $1 and gives it the keyboard; its file
+# name box has the focus.
+focus_file_dialog() {
   wait_for 20 visible_named "$1" || fail "no dialog \"$1\""
   local dialog
   dialog=$(xdotool search --onlyvisible --name "$1" | head -n1)
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.2
+}
+# The name a file dialog titled $1 proposes, copied from its name box.
+file_dialog_name() {
+  focus_file_dialog "$1"
   xdotool key ctrl+a ctrl+c
   sleep 0.2
   xclip -o -selection clipboard 2>/dev/null
 }
 # Answers a file dialog titled $1 with the path $2.
 answer_file_dialog() {
-  wait_for 20 visible_named "$1" || fail "no dialog \"$1\""
-  local dialog
-  dialog=$(xdotool search --onlyvisible --name "$1" | head -n1)
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  sleep 0.2
-  # The file name box has the focus; anything in it is replaced.
+  focus_file_dialog "$1"
+  # Anything in the name box is replaced.
   xdotool key ctrl+a
   xdotool type --delay 5 "$2"
   xdotool key Return
